@@ -1,0 +1,30 @@
+# make run: install what is missing, configure, build and start the game.
+# make test: the same set-up, then every test.
+.PHONY: all deps configure build run test asan test-asan clean
+
+all: build
+
+deps:
+	@bash tools/install-deps
+
+configure: deps
+	@cmake --preset default >/dev/null
+
+build: configure
+	@cmake --build --preset default
+
+run: build
+	./build/default/apps/ironvale $(ARGS)
+
+test: build
+	@ctest --preset default
+
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+
+test-asan: asan
+	@ctest --preset asan
+
+clean:
+	rm -rf build

@@ -1,0 +1,109 @@
+#include "host/core/GameObject.h"
+
+#include "host/core/Log.h"
+#include "host/core/Runtime.h"
+#include "host/core/Scene.h"
+
+namespace Host {
+
+GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    t->gameObject_ = this;
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    Runtime& rt = Runtime::Current();
+    Scene* scene = parent ? parent->gameObject()->scene() : rt.ActiveScene();
+    std::unique_ptr<GameObject> owned(new GameObject(std::move(name), scene));
+    GameObject* go = owned.get();
+    scene->Adopt(std::move(owned));
+    if (parent) {
+        go->transform_->parent_ = parent;
+        parent->children_.push_back(go->transform_);
+    }
+    return go;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->gameObject()->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    PropagateActive(was);
+}
+
+void GameObject::PropagateActive(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (now == wasActive || !Runtime::Exists()) return;
+    Runtime& rt = Runtime::Current();
+    if (rt.LifecycleSuspended()) return;
+    // Children whose own flag is off stay inactive either way; only visit those that change.
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        if (!go->activeSelf_ || go->destroying_) continue;
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            if (now)
+                rt.Activate(c);
+            else
+                rt.Deactivate(c);
+        }
+        auto& kids = go->transform_->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->gameObject_ = this;
+    components_.push_back(std::move(component));
+    if (Runtime::Exists()) Runtime::Current().OnComponentAttached(c);
+}
+
+void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
+    Transform* old = transform_;
+    replacement->CopyPlacementFrom(*old);
+    replacement->gameObject_ = this;
+    if (old->parent_) {
+        for (auto& sibling : old->parent_->children_)
+            if (sibling == old) sibling = replacement.get();
+    }
+    for (Transform* child : old->children_) child->parent_ = replacement.get();
+    transform_ = replacement.get();
+    components_[0] = std::move(replacement);
+}
+
+std::vector<Component*> GameObject::Components() const {
+    std::vector<Component*> out;
+    for (auto& c : components_)
+        if (!c->destroyed_) out.push_back(c.get());
+    return out;
+}
+
+void Destroy(Object* object, float delay) {
+    if (!object || !Runtime::Exists()) return;
+    Runtime::Current().QueueDestroy(object, delay);
+}
+
+void DestroyImmediate(Object* object) {
+    if (!object || !Runtime::Exists()) return;
+    Runtime::Current().DestroyNow(object);
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+    if (!object || !Runtime::Exists()) return;
+    Runtime::Current().MoveToPersistent(object);
+}
+
+}  // namespace Host

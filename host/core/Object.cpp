@@ -1,0 +1,67 @@
+#include "host/core/Object.h"
+
+#include <cassert>
+#include <vector>
+
+namespace Host {
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+
+struct Table {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free;
+    size_t live = 0;
+};
+
+Table& TheTable() {
+    static Table* table = new Table();  // outlives static objects that may still hold Refs
+    return *table;
+}
+
+}  // namespace
+
+Object::Object() : id_(ObjectTable::Acquire(this)) {}
+
+Object::~Object() { ObjectTable::Release(id_); }
+
+Object* ObjectTable::Lookup(ObjectId id) {
+    if (id.generation == 0) return nullptr;
+    Table& t = TheTable();
+    if (id.index >= t.slots.size()) return nullptr;
+    const Slot& slot = t.slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+size_t ObjectTable::LiveCount() { return TheTable().live; }
+
+ObjectId ObjectTable::Acquire(Object* object) {
+    Table& t = TheTable();
+    uint32_t index;
+    if (!t.free.empty()) {
+        index = t.free.back();
+        t.free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(t.slots.size());
+        t.slots.emplace_back();
+    }
+    Slot& slot = t.slots[index];
+    slot.object = object;
+    ++t.live;
+    return ObjectId{index, slot.generation};
+}
+
+void ObjectTable::Release(ObjectId id) {
+    Table& t = TheTable();
+    assert(id.index < t.slots.size());
+    Slot& slot = t.slots[id.index];
+    slot.object = nullptr;
+    if (++slot.generation == 0) slot.generation = 1;  // 0 stays the null generation
+    t.free.push_back(id.index);
+    --t.live;
+}
+
+}  // namespace Host

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace Host {
+
+/// Identity of a live object: a slot index plus the generation the slot had when the object took it.
+/// Generation 0 is never issued, so a default id is null.
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+
+    bool IsNull() const { return generation == 0; }
+    friend bool operator==(const ObjectId&, const ObjectId&) = default;
+};
+
+/// Base of every scene object (game objects and components). Each object takes a slot in the
+/// process-wide object table when it is constructed and gives it back when it is freed, which
+/// bumps the slot's generation: every Ref kept to it then reads null.
+///
+/// Objects are owned by the runtime (game objects by their scene, components by their game object);
+/// user code never deletes one. Main thread only.
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    ObjectId Id() const { return id_; }
+
+protected:
+    Object();
+
+private:
+    ObjectId id_;
+};
+
+/// The table behind Ref: slot lookup by id. Exposed for the runtime and for diagnostics.
+class ObjectTable {
+public:
+    /// The live object with this id, or null when it was freed (or the id is null).
+    static Object* Lookup(ObjectId id);
+    /// Number of live objects (tests check for leaks with it).
+    static size_t LiveCount();
+
+private:
+    friend class Object;
+    static ObjectId Acquire(Object* object);
+    static void Release(ObjectId id);
+};
+
+/// Weak, generation-checked handle to a scene object. Reads null once the object is freed
+/// (destruction is deferred to the end of the frame, so it stays readable until then).
+/// Keep Refs, never raw pointers, in anything that lives across frames.
+template <typename T>
+class Ref {
+    static_assert(std::is_base_of_v<Object, T> || std::is_same_v<Object, T>,
+                  "Ref<T> needs T derived from Host::Object");
+
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : id_(object ? object->Id() : ObjectId{}) {}
+    template <typename U, typename = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& other) : id_(other.Id()) {}
+
+    /// The object, or null when it is gone.
+    T* Get() const { return static_cast<T*>(ObjectTable::Lookup(id_)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool IsAlive() const { return Get() != nullptr; }
+
+    ObjectId Id() const { return id_; }
+    void Reset() { id_ = {}; }
+
+    template <typename U>
+    friend bool operator==(const Ref& a, const Ref<U>& b) {
+        return a.Id() == b.Id();
+    }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return !a.IsAlive(); }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace Host
