@@ -51,7 +51,7 @@ void GameObject::PropagateActive(bool wasActive) {
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
-        if (!go->activeSelf_ || go->destroying_) continue;
+        if ((go != this && !go->activeSelf_) || go->destroying_) continue;
         for (size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
             if (now)

@@ -56,9 +56,6 @@ private:
 /// Keep Refs, never raw pointers, in anything that lives across frames.
 template <typename T>
 class Ref {
-    static_assert(std::is_base_of_v<Object, T> || std::is_same_v<Object, T>,
-                  "Ref<T> needs T derived from Host::Object");
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -67,7 +64,11 @@ public:
     Ref(const Ref<U>& other) : id_(other.Id()) {}
 
     /// The object, or null when it is gone.
-    T* Get() const { return static_cast<T*>(ObjectTable::Lookup(id_)); }
+    T* Get() const {
+        // Checked here rather than on the class so a type can hold a Ref to itself.
+        static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T derived from Host::Object");
+        return static_cast<T*>(ObjectTable::Lookup(id_));
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

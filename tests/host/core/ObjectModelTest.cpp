@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+#include "host/core/Runtime.h"
+#include "host/core/Time.h"
+
+namespace {
+
+using Host::Component;
+using Host::GameObject;
+using Host::HeadlessDriver;
+using Host::Ref;
+
+std::vector<std::string> g_calls;
+
+class Probe : public Component {
+public:
+    std::string tag = "p";
+
+protected:
+    void Awake() override { g_calls.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
+    void Start() override { g_calls.push_back(tag + ".Start"); }
+    void Update() override { g_calls.push_back(tag + ".Update"); }
+    void LateUpdate() override { g_calls.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+};
+
+class Tagged : public Probe {
+public:
+    explicit Tagged(std::string t) { tag = std::move(t); }
+};
+
+class ObjectModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls.clear();
+        Host::Log::SetConsoleEnabled(false);
+    }
+    HeadlessDriver driver;
+};
+
+TEST_F(ObjectModelTest, HandleReadsNullOnlyAfterTheFrameThatDestroyedIt) {
+    GameObject* go = GameObject::Create("victim");
+    auto* probe = go->AddComponent<Probe>();
+    Ref<GameObject> goRef(go);
+    Ref<Probe> probeRef(probe);
+    size_t liveBefore = Host::ObjectTable::LiveCount();
+
+    Host::Destroy(go);
+    // Still readable for the rest of the frame: memory is freed by the end-of-frame pass.
+    EXPECT_EQ(goRef.Get(), go);
+    EXPECT_TRUE(go->IsDestroying());
+    EXPECT_EQ(probeRef->gameObject(), go);
+
+    driver.Step();
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(Host::ObjectTable::LiveCount(), liveBefore - 3);  // object, transform, probe
+
+    // A new object may take the freed slot; the old handle must not see it.
+    GameObject* other = GameObject::Create("other");
+    EXPECT_FALSE(goRef);
+    EXPECT_NE(Ref<GameObject>(other), goRef);
+}
+
+TEST_F(ObjectModelTest, LifecycleOrderAcrossFrames) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Probe>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    driver.Step();
+    driver.Step();
+    Host::Destroy(go);
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate",
+                                                 "p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST_F(ObjectModelTest, InactiveObjectWaitsForAwakeAndStartRunsOnce) {
+    GameObject* go = GameObject::Create("a");
+    go->SetActive(false);
+    go->AddComponent<Probe>();
+    driver.Step();
+    EXPECT_TRUE(g_calls.empty());
+
+    go->SetActive(true);
+    driver.Step();
+    go->SetActive(false);
+    go->SetActive(true);
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate",
+                                                 "p.OnDisable", "p.OnEnable", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, DisabledComponentIsAwokenButNotStartedUntilEnabled) {
+    GameObject* go = GameObject::Create("a");
+    go->SetActive(false);
+    auto* p = go->AddComponent<Probe>();
+    p->SetEnabled(false);
+    go->SetActive(true);
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake"}));
+    p->SetEnabled(true);
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, ParentDeactivationReachesChildrenButNotTheirOwnInactiveOnes) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    GameObject* sleeping = GameObject::Create("sleeping", parent->transform());
+    sleeping->SetActive(false);
+    child->AddComponent<Tagged>("c");
+    sleeping->AddComponent<Tagged>("s");
+    g_calls.clear();
+
+    parent->SetActive(false);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.OnDisable"}));
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+    EXPECT_FALSE(sleeping->activeInHierarchy());
+}
+
+TEST_F(ObjectModelTest, DestroyingAParentDestroysChildrenAndIsIdempotent) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Tagged>("c");
+    parent->AddComponent<Tagged>("p");
+    Ref<GameObject> childRef(child);
+    g_calls.clear();
+
+    Host::Destroy(parent);
+    Host::Destroy(parent);
+    Host::Destroy(child);
+    driver.Step();
+    EXPECT_FALSE(childRef);
+    // Every disable before any destroy, each once.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+}
+
+class SpawnsInUpdate : public Component {
+public:
+    int updates = 0;
+
+protected:
+    void Update() override {
+        if (updates++ == 0) GameObject::Create("spawned")->AddComponent<Tagged>("n");
+    }
+};
+
+TEST_F(ObjectModelTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    GameObject::Create("spawner")->AddComponent<SpawnsInUpdate>();
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Awake", "n.OnEnable"}));
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Awake", "n.OnEnable", "n.Start", "n.Update", "n.LateUpdate"}));
+}
+
+class SelfDestroyer : public Probe {
+protected:
+    void Update() override {
+        Probe::Update();
+        Host::Destroy(gameObject());
+        // Reading our own object after Destroy is fine for the rest of the frame.
+        EXPECT_EQ(gameObject()->name(), "self");
+    }
+};
+
+TEST_F(ObjectModelTest, DestroyFromInsideUpdateRunsAtTheEndOfTheFrame) {
+    GameObject::Create("self")->AddComponent<SelfDestroyer>();
+    driver.Step();
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.OnDisable",
+                                                 "p.OnDestroy"}));
+}
+
+class Thrower : public Component {
+protected:
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(ObjectModelTest, ExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
+    Host::LogCapture log;
+    GameObject::Create("bad")->AddComponent<Thrower>();
+    GameObject::Create("good")->AddComponent<Probe>();
+    driver.Step();
+    EXPECT_EQ(log.Count("boom"), 1);
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "p.Update"), g_calls.end());
+}
+
+TEST_F(ObjectModelTest, DelayedDestroyUsesScaledTime) {
+    GameObject* go = GameObject::Create("later");
+    Ref<GameObject> ref(go);
+    Host::Destroy(go, 0.5f);
+    driver.Step(0.25f);
+    EXPECT_TRUE(ref);
+    Host::Time::SetTimeScale(0);
+    driver.Step(1.0f);
+    EXPECT_TRUE(ref);
+    Host::Time::SetTimeScale(1);
+    driver.Step(0.25f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectModelTest, PersistentObjectsSurviveSceneReset) {
+    GameObject* keep = GameObject::Create("keep");
+    GameObject* keepChild = GameObject::Create("child", keep->transform());
+    GameObject* drop = GameObject::Create("drop");
+    drop->AddComponent<Tagged>("d");
+    Host::DontDestroyOnLoad(keepChild);  // moves the whole root
+    Ref<GameObject> keepRef(keep), dropRef(drop);
+    g_calls.clear();
+
+    driver.runtime().ResetActiveScene("Next");
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(dropRef);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"d.OnDisable", "d.OnDestroy"}));
+    EXPECT_EQ(driver.runtime().Find("child"), keepChild);
+}
+
+TEST(TransformTest, WorldPlacementThroughParentsAndReparenting) {
+    HeadlessDriver driver;
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->SetLocalPosition({10, 0});
+    parent->transform()->SetLocalRotation(90);
+    parent->transform()->SetLocalScale({2, 2, 1});
+    GameObject* child = GameObject::Create("child", parent->transform());
+    child->transform()->SetLocalPosition({1, 0});
+
+    Host::Vector3 p = child->transform()->position();
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+
+    child->transform()->SetParent(nullptr, true);
+    p = child->transform()->position();
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(child->transform()->lossyScale().x, 2, 1e-4);
+
+    // A cycle is refused.
+    Host::Log::SetConsoleEnabled(false);
+    child->transform()->SetParent(parent->transform());
+    parent->transform()->SetParent(child->transform());
+    EXPECT_EQ(parent->transform()->parent(), nullptr);
+    EXPECT_EQ(parent->transform()->Find("child"), child->transform());
+}
+
+}  // namespace
