@@ -1,6 +1,6 @@
 # make run: install what is missing, configure, build and start the game.
 # make test: the same set-up, then every test.
-.PHONY: all deps configure build run test asan test-asan clean
+.PHONY: all deps configure build run test asan test-asan fuzz clean
 
 all: build
 
@@ -28,3 +28,10 @@ test-asan: asan
 
 clean:
 	rm -rf build
+
+# Each libFuzzer target for FUZZ_SECONDS, from its committed corpus when there is one.
+FUZZ_SECONDS ?= 20
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@bash tools/run-fuzzers build/fuzz/tests/fuzz $(FUZZ_SECONDS)
