@@ -77,8 +77,9 @@ TEST_F(ObjectModelTest, LifecycleOrderAcrossFrames) {
     driver.Step();
     Host::Destroy(go);
     driver.Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate",
-                                                 "p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate",
+                                        "p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
 }
 
 TEST_F(ObjectModelTest, InactiveObjectWaitsForAwakeAndStartRunsOnce) {
@@ -93,8 +94,9 @@ TEST_F(ObjectModelTest, InactiveObjectWaitsForAwakeAndStartRunsOnce) {
     go->SetActive(false);
     go->SetActive(true);
     driver.Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate",
-                                                 "p.OnDisable", "p.OnEnable", "p.Update", "p.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate",
+                                        "p.OnDisable", "p.OnEnable", "p.Update", "p.LateUpdate"}));
 }
 
 TEST_F(ObjectModelTest, DisabledComponentIsAwokenButNotStartedUntilEnabled) {
@@ -107,7 +109,8 @@ TEST_F(ObjectModelTest, DisabledComponentIsAwokenButNotStartedUntilEnabled) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake"}));
     p->SetEnabled(true);
     driver.Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
 }
 
 TEST_F(ObjectModelTest, ParentDeactivationReachesChildrenButNotTheirOwnInactiveOnes) {
@@ -141,7 +144,8 @@ TEST_F(ObjectModelTest, DestroyingAParentDestroysChildrenAndIsIdempotent) {
     driver.Step();
     EXPECT_FALSE(childRef);
     // Every disable before any destroy, each once.
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
 }
 
 class SpawnsInUpdate : public Component {
@@ -159,7 +163,8 @@ TEST_F(ObjectModelTest, ComponentAddedDuringUpdateStartsNextFrame) {
     driver.Step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Awake", "n.OnEnable"}));
     driver.Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Awake", "n.OnEnable", "n.Start", "n.Update", "n.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"n.Awake", "n.OnEnable", "n.Start", "n.Update", "n.LateUpdate"}));
 }
 
 class SelfDestroyer : public Probe {
@@ -176,8 +181,8 @@ TEST_F(ObjectModelTest, DestroyFromInsideUpdateRunsAtTheEndOfTheFrame) {
     GameObject::Create("self")->AddComponent<SelfDestroyer>();
     driver.Step();
     driver.Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.OnDisable",
-                                                 "p.OnDestroy"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update",
+                                                 "p.OnDisable", "p.OnDestroy"}));
 }
 
 class Thrower : public Component {
