@@ -1,0 +1,124 @@
+#include "host/json/Json.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace Host::Json {
+namespace {
+
+// Whole numbers are kept signed so that equal values compare and print the same however they
+// were written; the depth limit is enforced on the same walk. Iterative, so deep input is safe.
+void Normalize(OrderedJson& root) {
+    struct Item {
+        OrderedJson* value;
+        int depth;
+    };
+    std::vector<Item> pending{{&root, 0}};
+    while (!pending.empty()) {
+        Item item = pending.back();
+        pending.pop_back();
+        OrderedJson& value = *item.value;
+        if (value.is_number_unsigned()) {
+            const uint64_t number = value.get<uint64_t>();
+            if (number <= uint64_t(std::numeric_limits<int64_t>::max()))
+                value = int64_t(number);
+            else
+                value = double(number);
+        } else if (value.is_structured()) {
+            if (item.depth >= kMaxDepth)
+                throw ParseError("JSON parse error: nesting deeper than " + std::to_string(kMaxDepth) +
+                                 " levels");
+            for (auto& child : value) pending.push_back({&child, item.depth + 1});
+        }
+    }
+}
+
+std::string Describe(const nlohmann::json::exception& error, bool isParseError) {
+    // nlohmann prefixes "[json.exception.parse_error.101] "; the rest is the useful part.
+    std::string_view message = error.what();
+    if (auto end = message.find("] "); message.starts_with("[json.exception.") && end != message.npos)
+        message.remove_prefix(end + 2);
+    // Parse errors already start with "parse error at line ..."; a number overflow does not.
+    return (isParseError ? "JSON " : "JSON parse error: ") + std::string(message);
+}
+
+}  // namespace
+
+OrderedJson Parse(std::string_view text) {
+    OrderedJson value;
+    try {
+        value = OrderedJson::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& error) {
+        throw ParseError(Describe(error, true));
+    } catch (const nlohmann::json::exception& error) {
+        throw ParseError(Describe(error, false));
+    }
+    Normalize(value);
+    return value;
+}
+
+std::optional<OrderedJson> TryParse(std::string_view text, std::string* error) {
+    try {
+        return Parse(text);
+    } catch (const ParseError& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::string Dump(const OrderedJson& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Kind KindOf(const OrderedJson& value) {
+    switch (value.type()) {
+        case OrderedJson::value_t::null:
+        case OrderedJson::value_t::discarded:
+            return Kind::Null;
+        case OrderedJson::value_t::boolean:
+            return Kind::Boolean;
+        case OrderedJson::value_t::number_integer: {
+            const int64_t number = value.get<int64_t>();
+            const bool fits = number >= std::numeric_limits<int32_t>::min() &&
+                              number <= std::numeric_limits<int32_t>::max();
+            return fits ? Kind::Int32 : Kind::Int64;
+        }
+        case OrderedJson::value_t::number_unsigned:
+            return value.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max()) ? Kind::Int32
+                                                                                          : Kind::Int64;
+        case OrderedJson::value_t::number_float:
+            return Kind::Double;
+        case OrderedJson::value_t::string:
+            return Kind::String;
+        case OrderedJson::value_t::array:
+            return Kind::Array;
+        case OrderedJson::value_t::object:
+            return Kind::Object;
+        case OrderedJson::value_t::binary:
+            return Kind::Array;
+    }
+    return Kind::Null;
+}
+
+std::string_view KindName(const OrderedJson& value) {
+    switch (value.type()) {
+        case OrderedJson::value_t::boolean:
+            return "boolean";
+        case OrderedJson::value_t::number_integer:
+        case OrderedJson::value_t::number_unsigned:
+        case OrderedJson::value_t::number_float:
+            return "number";
+        case OrderedJson::value_t::string:
+            return "string";
+        case OrderedJson::value_t::array:
+        case OrderedJson::value_t::binary:
+            return "array";
+        case OrderedJson::value_t::object:
+            return "object";
+        default:
+            return "null";
+    }
+}
+
+}  // namespace Host::Json
