@@ -1,0 +1,45 @@
+#include "engine/activity/Activities.h"
+
+#include "engine/components/HasBehavior.h"
+#include "engine/components/Updater.h"
+#include "engine/manager/IEntityManager.h"
+#include "engine/manager/IFightManager.h"
+
+namespace Engine::Activity {
+
+void FightingActivity::ProcessUpdate(float) {
+    if (auto* prepair = manager_->PrepairManager()) prepair->ProcessFighting();
+    if (auto* fight = manager_->FightManager()) fight->ProcessFighting();
+}
+
+BehaviorActivity::BehaviorActivity(Manager::IEntityManager* manager, float timeStep)
+    : manager_(manager), timeStep_(timeStep) {
+    buffer_.reserve(1000);
+}
+
+void BehaviorActivity::ProcessUpdate(float delta) {
+    auto list = manager_->FindComponents<Components::HasBehavior>();
+    buffer_.assign(list.begin(), list.end());
+    // A component destroyed during the pass (its object freed only at the end of the frame) is
+    // skipped; one merely unregistered is still ticked, as it was copied.
+    for (Components::HasBehavior* behavior : buffer_) {
+        if (behavior->IsDestroying()) continue;
+        behavior->SetTimeStep(timeStep_);
+        behavior->Tick(delta);
+    }
+}
+
+UpdateActivity::UpdateActivity(Manager::IEntityManager* manager) : manager_(manager) { buffer_.reserve(1000); }
+
+void UpdateActivity::ProcessUpdate(float delta) {
+    auto list = manager_->FindComponents<Components::Updater>();
+    buffer_.assign(list.begin(), list.end());
+    for (Components::Updater* updater : buffer_) {
+        if (updater->IsDestroying()) continue;
+        updater->ProcessUpdate(delta);
+    }
+}
+
+void DestructionActivity::ProcessUpdate(float) { manager_->ProcessDestroy(); }
+
+}  // namespace Engine::Activity

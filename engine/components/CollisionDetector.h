@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+#include "host/core/Math.h"
+#include "engine/components/EntityComponent.h"
+
+namespace Engine::Components {
+
+/// Forwards the physics contacts of its object to the hub: at most one per object, on an object
+/// that also carries an Updater. The hub sets the callbacks while the entity is registered and
+/// clears them on removal; nothing is reported while a callback is unset, while the own entity is
+/// dead, for a partner without an entity, or for a dead partner.
+class CollisionDetector : public EntityComponent {
+public:
+    using BeginCallback = std::function<void(Entities::Entity*, Entities::Entity*, Host::Vector2)>;
+    using EndCallback = std::function<void(Entities::Entity*, Entities::Entity*)>;
+
+    CollisionDetector& SetTriggerEntered(BeginCallback cb) { triggerEntered_ = std::move(cb); return *this; }
+    CollisionDetector& SetTriggerExited(EndCallback cb) { triggerExited_ = std::move(cb); return *this; }
+    CollisionDetector& SetCollisionEntered(BeginCallback cb) { collisionEntered_ = std::move(cb); return *this; }
+    CollisionDetector& SetCollisionExited(EndCallback cb) { collisionExited_ = std::move(cb); return *this; }
+    void ClearCallbacks();
+    bool HasCallbacks() const { return triggerEntered_ || triggerExited_ || collisionEntered_ || collisionExited_; }
+
+    /// A trigger contact began; `ownCentre` is the centre of the own collider's bounds.
+    void ReportTriggerEnter(Entities::Entity* other, Host::Vector2 ownCentre);
+    void ReportTriggerExit(Entities::Entity* other);
+    /// A solid contact began at `point` (its first contact point).
+    void ReportCollisionEnter(Entities::Entity* other, Host::Vector2 point);
+    void ReportCollisionExit(Entities::Entity* other);
+
+private:
+    bool Accepts(const BeginCallback& cb, Entities::Entity* other) const;
+    bool Accepts(const EndCallback& cb, Entities::Entity* other) const;
+
+    BeginCallback triggerEntered_;
+    EndCallback triggerExited_;
+    BeginCallback collisionEntered_;
+    EndCallback collisionExited_;
+};
+
+}  // namespace Engine::Components

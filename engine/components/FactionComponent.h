@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/core/Object.h"
+#include "host/scene/Fields.h"
+#include "engine/components/EntityComponent.h"
+
+namespace Engine::Components {
+
+class DamageReceiver;
+class Health;
+
+/// The side an entity fights for; Ally is always the local player's.
+enum class FactionType : int32_t { Unknown = 0, Ally = 1, Enemy = 2 };
+/// What kind of target an entity is for target choice.
+enum class ReceiverType : int32_t { NotReceiver = 0, Soldier = 1, Statue = 2, Other = 3 };
+
+/// Side, target kind and area flags of an entity, with fast links to its Health and DamageReceiver
+/// (not owned; weak, so a removed sibling reads null). Cached by the hub.
+class FactionComponent : public EntityComponent {
+public:
+    /// Name of the hub's list of these components.
+    static const char* CacheName() { return "FactionComponent"; }
+    static void Reflect(Host::Fields<FactionComponent>& fields);
+
+    FactionType Faction() const { return faction_; }
+    void SetFaction(FactionType faction) { faction_ = faction; }
+    ReceiverType Receiver() const { return receiver_; }
+    void SetReceiver(ReceiverType receiver) { receiver_ = receiver; }
+    Components::DamageReceiver* DamageReceiver() const;
+    void SetDamageReceiver(Components::DamageReceiver* receiver);
+    Components::Health* Health() const;
+    void SetHealth(Components::Health* health);
+    bool InEnemyArea() const { return inEnemyArea_; }
+    void SetInEnemyArea(bool value) { inEnemyArea_ = value; }
+    bool InRearArea() const { return inRearArea_; }
+    void SetInRearArea(bool value) { inRearArea_ = value; }
+    bool IsBehindTheBase() const { return isBehindTheBase_; }
+    void SetIsBehindTheBase(bool value) { isBehindTheBase_ = value; }
+
+    bool IsEnemy() const { return faction_ == FactionType::Enemy; }
+
+private:
+    // Side and target kind.
+    FactionType faction_ = FactionType::Unknown;
+    ReceiverType receiver_ = ReceiverType::NotReceiver;
+    // Links to siblings.
+    Host::Ref<Host::Object> damageReceiver_;
+    Host::Ref<Host::Object> health_;
+    // Area flags.
+    bool inEnemyArea_ = false;
+    bool inRearArea_ = false;
+    bool isBehindTheBase_ = false;
+};
+
+}  // namespace Engine::Components
+
+template <>
+struct Host::EnumNames<Engine::Components::FactionType> {
+    using E = Engine::Components::FactionType;
+    static constexpr std::pair<E, const char*> values[] = {{E::Unknown, "Unknown"}, {E::Ally, "Ally"}, {E::Enemy, "Enemy"}};
+};
+template <>
+struct Host::EnumNames<Engine::Components::ReceiverType> {
+    using E = Engine::Components::ReceiverType;
+    static constexpr std::pair<E, const char*> values[] = {
+        {E::NotReceiver, "NotReceiver"}, {E::Soldier, "Soldier"}, {E::Statue, "Statue"}, {E::Other, "Other"}};
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/components/EntityComponent.h"
+
+namespace Engine::Components {
+
+/// Ticks the behaviour tree on the same object by hand, at its own tree step. Cached by the hub;
+/// the behaviour activity ticks it once per fixed step.
+class HasBehavior : public EntityComponent {
+public:
+    static const char* CacheName() { return "HasBehavior"; }
+
+    /// Seconds per tree tick.
+    float TimeStep() const { return timeStep_; }
+    void SetTimeStep(float seconds) { timeStep_ = seconds; }
+    /// Adds `delta` and ticks the tree once per whole tree step accumulated.
+    void Tick(float delta);
+    float AccumulatedTime() const { return accumulated_; }
+
+protected:
+    void Awake() override;
+    /// One tick of the tree.
+    virtual void TickTree();
+
+private:
+    float accumulated_ = 0;
+    float timeStep_ = 0.016666668f;
+};
+
+}  // namespace Engine::Components

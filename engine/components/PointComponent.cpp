@@ -1,0 +1,33 @@
+#include "engine/components/PointComponent.h"
+
+#include "engine/components/Health.h"
+#include "engine/components/Shootable.h"
+#include "host/core/GameObject.h"
+#include "host/scene/ComponentRegistry.h"
+
+namespace Engine::Components {
+
+void PointComponent::Awake() { faction_ = GetComponent<FactionComponent>(); }
+
+FactionType PointComponent::GetFactionType() const {
+    auto* f = faction_.Get();
+    return f ? f->Faction() : FactionType::Unknown;
+}
+
+int PointComponent::GetPoint() const {
+    int points = 0;
+    if (auto* health = GetComponent<Health>()) points = static_cast<int>(health->MaxHealth() - health->TakenDamage());
+    if (auto* shootable = GetComponent<Shootable>()) {
+        float top = shootable->Amount().empty() ? 0.0f : shootable->Amount().back();
+        points += static_cast<int>((top + shootable->SkillDamage()) * shootable->BoostDamage());
+    }
+    return points;
+}
+
+void HasBody::Reflect(Host::Fields<HasBody>& f) { f.Field("Body", &HasBody::body_); }
+
+HOST_REGISTER_COMPONENT(PointComponent, "PointComponent");
+HOST_REGISTER_COMPONENT(HasBody, "HasBody");
+HOST_REGISTER_COMPONENT(HasBoosterEffect, "HasBoosterEffect");
+
+}  // namespace Engine::Components

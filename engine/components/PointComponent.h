@@ -1,0 +1,48 @@
+#pragma once
+
+#include "host/core/Object.h"
+#include "engine/components/EntityComponent.h"
+#include "engine/components/FactionComponent.h"
+
+namespace Engine::Components {
+
+/// The entity's weight in the match-point balance. Cached by the hub.
+class PointComponent : public EntityComponent {
+public:
+    /// Name of the hub's list of these components.
+    static const char* CacheName() { return "PointComponent"; }
+    /// The side of the sibling FactionComponent (Unknown without one).
+    FactionType GetFactionType() const;
+    /// Remaining health (truncated) plus the top damage with skill and booster (truncated).
+    int GetPoint() const;
+
+protected:
+    void Awake() override;
+
+private:
+    Host::Ref<FactionComponent> faction_;
+};
+
+/// Names the child transform that holds the visible body (movement flips it).
+class HasBody : public EntityComponent {
+public:
+    static void Reflect(Host::Fields<HasBody>& fields);
+    Host::Transform* Body() const { return body_.Get(); }
+
+private:
+    Host::Ref<Host::Transform> body_;
+};
+
+/// The particle effect shown while a booster acts on the unit. The host has no particle system
+/// yet, so it only tracks whether the effect plays.
+class HasBoosterEffect : public EntityComponent {
+public:
+    void ShowBoosterEffect() { playing_ = true; }
+    void StopBoosterEffect() { playing_ = false; }
+    bool IsPlaying() const { return playing_; }
+
+private:
+    bool playing_ = false;
+};
+
+}  // namespace Engine::Components

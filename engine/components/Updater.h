@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/components/EntityComponent.h"
+
+namespace Engine::Components {
+
+/// The per-step work of an entity's components. Components register callbacks in their creation
+/// or begin callback; the hub runs begin on registration, end on removal, and the update activity
+/// runs the update list once per fixed step. Every list runs from the newest callback to the
+/// oldest. Callbacks may add or remove callbacks while a list runs: additions run from the next
+/// run on, removals take effect at once.
+class Updater : public EntityComponent {
+public:
+    /// Name of the hub's list of these components.
+    static const char* CacheName() { return "Updater"; }
+    using Callback = std::function<void()>;
+    using UpdateCallback = std::function<void(float)>;
+
+    Updater& OnBegin(Callback callback) { return Append(begin_, std::move(callback)); }
+    Updater& OnEnd(Callback callback) { return Append(end_, std::move(callback)); }
+    Updater& OnPause(Callback callback) { return Append(pause_, std::move(callback)); }
+    Updater& OnResume(Callback callback) { return Append(resume_, std::move(callback)); }
+    /// `key` identifies the callback for RemoveUpdateCallBack (usually the registering component).
+    Updater& OnUpdate(UpdateCallback callback, const void* key = nullptr);
+    /// Removes the first update callback registered with `key`.
+    void RemoveUpdateCallBack(const void* key);
+
+    void Begin() { Run(begin_); }
+    void End() { Run(end_); }
+    void Pause() { Run(pause_); }
+    void Resume() { Run(resume_); }
+    /// Runs the update list with the step length.
+    void ProcessUpdate(float delta);
+    /// Runs the update list with the engine's frame time (tools only).
+    void ProcessEditorUpdate();
+
+    size_t UpdateCallbackCount() const;
+
+private:
+    struct UpdateEntry {
+        UpdateCallback fn;
+        const void* key;
+        bool removed;
+    };
+
+    Updater& Append(std::vector<Callback>& list, Callback callback);
+    void Run(std::vector<Callback>& list);
+    void Compact();
+
+    // Callback lists, oldest first.
+    std::vector<Callback> begin_, end_, pause_, resume_;
+    std::vector<UpdateEntry> update_;
+    std::vector<UpdateEntry> pending_;
+    // Set while the update list runs, so removals are deferred.
+    int updating_ = 0;
+    bool needsCompact_ = false;
+};
+
+}  // namespace Engine::Components
