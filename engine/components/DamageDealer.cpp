@@ -2,7 +2,7 @@
 
 #include "engine/components/DamageReceiver.h"
 #include "engine/entities/Entity.h"
-#include "engine/utils/DistanceXY.h"
+#include "game/utils/DistanceXY.h"
 #include "host/core/GameObject.h"
 #include "host/scene/ComponentRegistry.h"
 
@@ -23,7 +23,7 @@ float DamageDealer::GetRangeByState(SoldierState) const { return Range() * Range
 
 bool DamageDealer::IsStillInRange(DamageReceiver* receiver, float range) const {
     if (!receiver || !receiver->IsAlive()) return false;
-    return range >= Utils::DistanceXY::DistancePower2(receiver->transform()->localPosition(),
+    return range >= DistanceXY::DistancePower2(receiver->transform()->localPosition(),
                                                       transform()->localPosition());
 }
 

@@ -1,0 +1,116 @@
+#include "engine/manager/DefaultFactionManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "engine/components/DamageReceiver.h"
+#include "engine/components/Health.h"
+#include "engine/entities/Entity.h"
+#include "engine/manager/IEntityManager.h"
+#include "engine/manager/IFightManager.h"
+#include "game/utils/DistanceXY.h"
+#include "host/core/GameObject.h"
+#include "host/core/Random.h"
+#include "host/core/Transform.h"
+
+namespace Engine::Manager {
+
+using Components::FactionComponent;
+using Components::ReceiverType;
+using Entities::EntityType;
+
+namespace {
+
+bool Usable(const FactionComponent* f) { return !f->IsDestroying() && f->IsAlive(); }
+
+float Distance2(const FactionComponent* f, Host::Vector3 position) {
+    return DistanceXY::DistancePower2(f->Entity()->transform()->localPosition(), position);
+}
+
+int NinjaKey(EntityType type) {
+    switch (type) {
+        case EntityType::Healer: return 0;
+        case EntityType::Wizard: return 1;
+        case EntityType::Archer: return 2;
+        case EntityType::Miner: return 3;
+        default: return INT_MAX;
+    }
+}
+
+}  // namespace
+
+DefaultFactionManager::DefaultFactionManager(IEntityManager* entityManager, Components::FactionType factionType,
+                                             Host::Random* random)
+    : entityManager_(entityManager), factionType_(factionType), random_(random) {}
+
+Host::Random& DefaultFactionManager::RandomSource() const { return random_ ? *random_ : Host::Random::Default(); }
+
+bool DefaultFactionManager::IsCandidate(FactionComponent* f, Host::Vector3 position, float range) const {
+    return Usable(f) && f->Receiver() != ReceiverType::NotReceiver && f->Faction() == factionType_ &&
+           !f->IsBehindTheBase() && !f->Entity()->IsInvisible && Distance2(f, position) < range * range;
+}
+
+Entities::Entity* DefaultFactionManager::GetNearestEnemyInRange(Host::Vector3 position, float range) {
+    return GetNearestEnemyInRange(position, range, false);
+}
+
+Entities::Entity* DefaultFactionManager::GetNearestEnemyInRange(Host::Vector3 position, float range, bool isNinja) {
+    for (auto& b : buckets_) b.clear();
+    FactionComponent* statue = nullptr;
+    IFightManager* fights = entityManager_->FightManager();
+    for (FactionComponent* f : entityManager_->FindComponents<FactionComponent>()) {
+        if (!IsCandidate(f, position, range)) continue;
+        if (f->Receiver() == ReceiverType::Statue) {
+            statue = f;
+            continue;
+        }
+        int dealers = fights ? fights->GetNumOfDealer(f->DamageReceiver()) : 0;
+        bool soldier = f->Receiver() == ReceiverType::Soldier;
+        int bucket = dealers < 2 ? (soldier ? 0 : 1) : (soldier ? 2 : 3);
+        buckets_[bucket].push_back(f);
+    }
+    for (auto& bucket : buckets_) {
+        if (bucket.empty()) continue;
+        if (isNinja) {
+            std::stable_sort(bucket.begin(), bucket.end(), [](FactionComponent* a, FactionComponent* b) {
+                return NinjaKey(a->Entity()->Type()) < NinjaKey(b->Entity()->Type());
+            });
+            return bucket.front()->Entity();
+        }
+        int pick = RandomSource().Range(0, static_cast<int>(bucket.size()));
+        return bucket[static_cast<size_t>(pick)]->Entity();
+    }
+    return statue ? statue->Entity() : nullptr;
+}
+
+std::vector<Components::DamageReceiver*> DefaultFactionManager::GetEnemiesInRange(Host::Vector3 position, float range) {
+    std::vector<Components::DamageReceiver*> out;
+    for (FactionComponent* f : entityManager_->FindComponents<FactionComponent>()) {
+        if (!Usable(f) || f->Receiver() == ReceiverType::NotReceiver || f->Faction() != factionType_ ||
+            f->IsBehindTheBase() || !(Distance2(f, position) < range * range))
+            continue;
+        if (auto* receiver = f->DamageReceiver()) out.push_back(receiver);
+    }
+    return out;
+}
+
+Entities::Entity* DefaultFactionManager::GetNearestInRange(Host::Vector3 position, float range) {
+    Entities::Entity* best = nullptr;
+    float bestDistance = range * range;
+    for (FactionComponent* f : entityManager_->FindComponents<FactionComponent>()) {
+        if (!Usable(f) || f->Receiver() == ReceiverType::NotReceiver || f->Receiver() == ReceiverType::Statue ||
+            f->Faction() != factionType_ || f->IsBehindTheBase())
+            continue;
+        auto* health = f->Health();
+        if (!health || health->IsFull()) continue;
+        float d = Distance2(f, position);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = f->Entity();
+        }
+    }
+    return best;
+}
+
+}  // namespace Engine::Manager

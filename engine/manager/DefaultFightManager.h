@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "host/core/Object.h"
+#include "engine/components/DamageDealer.h"
+#include "engine/components/DamageReceiver.h"
+#include "engine/manager/IFightManager.h"
+
+namespace Engine::Manager {
+
+/// The pairs of one fight stage (prepare or fight): for each target, the dealers engaged with it in
+/// order of engagement. Holds weak handles, so a pair whose side was destroyed reads as dead and is
+/// released at the next ProcessFighting. Dealers' stop-fight callbacks run inside ProcessFighting
+/// and may add or remove pairs of this manager.
+class DefaultFightManager : public IFightManager {
+public:
+    explicit DefaultFightManager(Components::SoldierState state) : fightState_(state) {}
+
+    void AddNewMatch(Components::DamageReceiver* receiver, Components::DamageDealer* dealer) override;
+    void RemoveMatch(Components::DamageReceiver* receiver, Components::DamageDealer* dealer) override;
+    int GetNumOfDealer(Components::DamageReceiver* receiver) const override;
+    void ProcessFighting() override;
+
+    Components::SoldierState FightState() const { return fightState_; }
+    void SetFightState(Components::SoldierState state) { fightState_ = state; }
+    /// Receivers with an entry (emptied entries stay until the next ProcessFighting).
+    size_t ReceiverCount() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        Host::Ref<Components::DamageReceiver> receiver;
+        std::vector<Host::Ref<Components::DamageDealer>> dealers;
+    };
+    static uint64_t Key(Host::ObjectId id) { return (uint64_t(id.generation) << 32) | id.index; }
+    Entry* Find(Host::ObjectId id);
+    const Entry* Find(Host::ObjectId id) const;
+    void Reindex();
+
+    // Entries in order of first engagement, with an index by receiver.
+    std::vector<Entry> entries_;
+    std::unordered_map<uint64_t, size_t> index_;
+    Components::SoldierState fightState_;
+};
+
+}  // namespace Engine::Manager

@@ -1,0 +1,164 @@
+#include "engine/manager/DefaultLevelManager.h"
+
+#include <algorithm>
+
+#include "engine/components/Health.h"
+#include "engine/components/PointComponent.h"
+#include "engine/entities/Statue.h"
+#include "engine/manager/IEntityManager.h"
+#include "engine/manager/IPreloadManager.h"
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+#include "host/core/Transform.h"
+
+namespace Engine::Manager {
+
+using Components::FactionType;
+using Entities::EntityType;
+
+DefaultLevelManager::DefaultLevelManager(IEntityManager* entityManager, const IPreloadManager& preloadManager,
+                                         LevelCallback levelCallback, int32_t level)
+    : entityManager_(entityManager),
+      levelCallback_(std::move(levelCallback)),
+      currentLevel_(level),
+      enemyConfig_(preloadManager.EnemyConfig()) {}
+
+const Strategy::Level::EnemyStrategy& DefaultLevelManager::GetEnemyStrategy(int32_t level) const {
+    static const Strategy::Level::EnemyStrategy none;
+    if (level == 0) level = currentLevel_;
+    const auto& plans = enemyConfig_.LevelEnenyStrategys();
+    // The plans come from remote configuration: a short list must not end the battle.
+    if (plans.empty()) {
+        Host::Log::Error("[DefaultLevelManager] no enemy plans; the enemy has none");
+        return none;
+    }
+    size_t index = static_cast<size_t>(std::max(level, 1) - 1);
+    if (index >= plans.size()) {
+        Host::Log::Warningf("[DefaultLevelManager] no enemy plan for level {}; using the last of {}", level,
+                            plans.size());
+        index = plans.size() - 1;
+    }
+    return plans[index];
+}
+
+float DefaultLevelManager::GetStatuePercentHealth(FactionType faction) const {
+    for (auto* statue : entityManager_->FindEntities<Entities::Statue>()) {
+        auto* f = statue->GetComponent<Components::FactionComponent>();
+        if (!f || f->Faction() != faction) continue;
+        auto* health = statue->GetComponent<Components::Health>();
+        if (!health || !(health->MaxHealth() > 0)) return 0;
+        return health->CurrentHealth() / health->MaxHealth();
+    }
+    return 0;
+}
+
+void DefaultLevelManager::UpdateProcess() {
+    MatchPointPass();
+    FormationPass();
+}
+
+void DefaultLevelManager::MatchPointPass() {
+    matchPoint_ = {};
+    populationCount_ = {};
+    Host::Transform* center = entityManager_->CenterPoint();
+    for (auto* point : entityManager_->FindComponents<Components::PointComponent>()) {
+        if (point->IsDestroying() || !point->IsAlive()) continue;
+        FactionType side = point->GetFactionType();
+        if (side == FactionType::Enemy) {
+            matchPoint_.EnemyPoints += static_cast<float>(point->GetPoint());
+            populationCount_.EnemyCount += 1;
+        } else if (side == FactionType::Ally) {
+            matchPoint_.AllyPoints += static_cast<float>(point->GetPoint());
+            populationCount_.AllyCount += 1;
+            float centerX = center ? center->position().x : 0.0f;
+            if (point->transform()->position().x >= centerX + 10.0f && startAttack_) {
+                inEnemyArea_ = true;
+                return;
+            }
+            inEnemyArea_ = false;
+        }
+    }
+}
+
+void DefaultLevelManager::FormationPass() {
+    for (auto* point : entityManager_->FindComponents<Components::PointComponent>()) {
+        if (point->IsDestroying() || !point->IsAlive() || point->GetFactionType() != FactionType::Ally) continue;
+        auto* e = point->Entity();
+        if (e->IsAttacking && e->IsRome && e->IsInFormation &&
+            (e->Type() == EntityType::Sword || e->Type() == EntityType::Spear)) {
+            inFormation_ = true;
+            return;
+        }
+        inFormation_ = false;
+    }
+}
+
+void DefaultLevelManager::CountEnemy(EntityType type) {
+    auto controls = entityManager_->FindEntities<Entities::EnemyControl>();
+    if (!controls.empty()) controls[0]->AddSoldier(type);
+}
+
+bool DefaultLevelManager::IsFullOfSoldier() { return levelCallback_.IsFullOfSoldier && levelCallback_.IsFullOfSoldier(); }
+
+bool DefaultLevelManager::CreateNewEnemy(EntityType type) {
+    if (!levelCallback_.CreateNewEnemy || !levelCallback_.CreateNewEnemy(type)) return false;
+    CountEnemy(type);
+    return true;
+}
+
+Entities::Entity* DefaultLevelManager::CreateInstantNewSoldier(EntityType type, FactionType faction,
+                                                               const std::string& classResult,
+                                                               std::optional<Host::Vector3> position, bool limited) {
+    if (faction == FactionType::Ally && limited && IsFullOfSoldier()) return nullptr;
+    Entities::Entity* entity = levelCallback_.CreateInstantNewSoldier
+                                   ? levelCallback_.CreateInstantNewSoldier(type, faction, classResult, position)
+                                   : nullptr;
+    if (faction == FactionType::Enemy) CountEnemy(type);
+    return entity;
+}
+
+Entities::Entity* DefaultLevelManager::CreateInstantNewSoldier(EntityType type, FactionType faction,
+                                                               const std::string& classResult, bool enemyLimit,
+                                                               std::optional<Host::Vector3> position, bool limited) {
+    if (enemyLimit && limited && IsFullOfSoldier()) return nullptr;
+    return CreateInstantNewSoldier(type, faction, classResult, position, limited);
+}
+
+void DefaultLevelManager::ShowReinforcementsDialog() {
+    if (levelCallback_.ShowReinforcementsDialog) levelCallback_.ShowReinforcementsDialog();
+}
+void DefaultLevelManager::CreateReinforcement(EntityType type, float delay) {
+    if (levelCallback_.CreateReinforcements) levelCallback_.CreateReinforcements(type, delay);
+}
+void DefaultLevelManager::CreateEnemyDefenseMode(EntityType type, float delay) {
+    if (!levelCallback_.CreateEnemyDefenseMode) return;
+    levelCallback_.CreateEnemyDefenseMode(type, delay);
+    CountEnemy(type);
+}
+void DefaultLevelManager::RemoveEnemy(EntityType type) {
+    auto controls = entityManager_->FindEntities<Entities::EnemyControl>();
+    if (!controls.empty()) controls[0]->RemoveSoldier(type);
+}
+void DefaultLevelManager::EnemyRetreat() {
+    if (levelCallback_.Retreat) levelCallback_.Retreat();
+}
+void DefaultLevelManager::EnemyDefense() {
+    if (levelCallback_.Defense) levelCallback_.Defense();
+}
+void DefaultLevelManager::EnemyAttack() {
+    if (levelCallback_.Attack) levelCallback_.Attack();
+}
+Entities::Entity* DefaultLevelManager::CreateBoss(FactionType faction, const std::string& classResult) {
+    return levelCallback_.CreateBoss ? levelCallback_.CreateBoss(faction, classResult) : nullptr;
+}
+void DefaultLevelManager::GiveStatueHealth(FactionType faction, float amount) {
+    if (levelCallback_.GiveStatueHealth) levelCallback_.GiveStatueHealth(faction, amount);
+}
+void DefaultLevelManager::LevelCompleted(bool win) {
+    if (levelCallback_.LevelCompleted) levelCallback_.LevelCompleted(win);
+}
+void DefaultLevelManager::BlinkBlood() {
+    if (levelCallback_.BlinkBlood) levelCallback_.BlinkBlood();
+}
+
+}  // namespace Engine::Manager
