@@ -40,5 +40,5 @@ function(ironvale_test name folder)
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   ironvale_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "IRONVALE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES ENVIRONMENT "IRONVALE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;IRONVALE_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
 endfunction()
