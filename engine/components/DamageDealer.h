@@ -31,6 +31,9 @@ public:
     virtual void AddReceiver(DamageReceiver* receiver, float damage);
     /// Ends the pairing with `receiver`: raises the stop-fight callback.
     virtual void RemoveReceiver(DamageReceiver* receiver);
+    /// A contact with a receiver began or ended; nothing in the base class.
+    virtual void OnCollisionEntered(DamageReceiver* receiver) {}
+    virtual void OnCollisionExited(DamageReceiver* receiver) {}
     /// Squared reach for a fight stage.
     virtual float GetRangeByState(SoldierState state) const;
     /// Whether the receiver is alive and within the squared reach `range` (x-y plane).

@@ -28,7 +28,12 @@ Entities::Entity* DefaultPoolManager::InstantiateEntity(const std::shared_ptr<co
     auto id = PoolIdOf(*prefab);
     if (!id) {
         Host::GameObject* go = Host::Instantiate(*prefab);
-        return go->GetComponent<Entities::Entity>();
+        auto* entity = go->GetComponent<Entities::Entity>();
+        if (!entity) {
+            Host::Log::Errorf("[DefaultPoolManager] template '{}' carries no entity", prefab->path());
+            Host::Destroy(go);
+        }
+        return entity;
     }
     auto& pool = pools_[*id];
     if (!pool) {
