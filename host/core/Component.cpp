@@ -1,6 +1,7 @@
 #include "host/core/Component.h"
 
 #include "host/core/GameObject.h"
+#include "host/core/Log.h"
 #include "host/core/Runtime.h"
 
 namespace Host {
@@ -26,6 +27,18 @@ void Component::SetEnabled(bool enabled) {
     else
         Runtime::Current().Deactivate(this);
 }
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    if (destroyed_ || !gameObject_->activeInHierarchy()) {
+        Log::Warningf("[Component] coroutine not started: '{}' is inactive or destroyed", name());
+        return {};
+    }
+    return RoutineRunner::Start(Ref<Object>(this), std::move(routine));
+}
+
+void Component::StopCoroutine(RoutineHandle handle) { RoutineRunner::Stop(handle); }
+
+void Component::StopAllCoroutines() { RoutineRunner::StopAll(Ref<Object>(this)); }
 
 std::string Component::TypeName() const { return ComponentTypeNameOf(*this); }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/core/Object.h"
+#include "host/task/Routine.h"
 
 namespace Host {
 
@@ -48,6 +49,12 @@ public:
     T* GetComponentInParent() const;
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
+
+    /// Starts a frame-stepped routine owned by this component; its first step runs at once. Routines
+    /// end when the component is destroyed or its object is deactivated (not when it is disabled).
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle handle);
+    void StopAllCoroutines();
 
     /// The type name under which the component is registered for templates, or "" when it is not.
     std::string TypeName() const;

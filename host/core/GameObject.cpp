@@ -54,10 +54,12 @@ void GameObject::PropagateActive(bool wasActive) {
         if ((go != this && !go->activeSelf_) || go->destroying_) continue;
         for (size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
-            if (now)
+            if (now) {
                 rt.Activate(c);
-            else
+            } else {
                 rt.Deactivate(c);
+                RoutineRunner::StopAll(Ref<Object>(c));
+            }
         }
         auto& kids = go->transform_->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
