@@ -1,0 +1,247 @@
+#include "host/render/Font.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include "host/core/Log.h"
+
+namespace Host::Render {
+namespace {
+
+constexpr size_t kRasterCacheSize = 768;
+
+struct FontState {
+    bool initTried = false;
+    bool ttfReady = false;
+    std::vector<std::string> files[2] = {
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+         "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+         "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+         "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+         "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+         "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+         "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"}};
+    // Open fonts by (style, file index, pixel size); null entries mark files that failed.
+    std::map<std::tuple<int, int, int>, TTF_Font*> open;
+    std::map<std::string, bool> loggedMissing;
+
+    // Rasterised lines, least recently used last.
+    using Key = std::tuple<std::string, int, int>;
+    std::list<std::pair<Key, std::shared_ptr<const Texture>>> lru;
+    std::map<Key, decltype(lru)::iterator> index;
+};
+
+FontState& State() {
+    static FontState s;
+    return s;
+}
+
+bool EnsureTtf() {
+    auto& s = State();
+    if (!s.initTried) {
+        s.initTried = true;
+        s.ttfReady = TTF_WasInit() || TTF_Init() == 0;
+        if (!s.ttfReady) Log::Errorf("[Fonts] the font library did not start: {}", TTF_GetError());
+    }
+    return s.ttfReady;
+}
+
+int StyleIndex(FontStyle style) { return style == FontStyle::Bold ? 1 : 0; }
+
+/// The font of file `fileIndex` of the style at `px`, or null when that file cannot be opened.
+TTF_Font* OpenFont(int style, int fileIndex, int px) {
+    if (!EnsureTtf()) return nullptr;
+    auto& s = State();
+    px = std::max(1, px);
+    auto key = std::make_tuple(style, fileIndex, px);
+    auto it = s.open.find(key);
+    if (it != s.open.end()) return it->second;
+    const std::string& file = s.files[style][fileIndex];
+    TTF_Font* font = nullptr;
+    if (std::filesystem::exists(file)) {
+        font = TTF_OpenFont(file.c_str(), px);
+        if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    if (!font && fileIndex == 0 && !s.loggedMissing[file]) {
+        s.loggedMissing[file] = true;
+        Log::Errorf("[Fonts] cannot open the font '{}'; texts will not show", file);
+    }
+    s.open[key] = font;
+    return font;
+}
+
+/// Decodes one code point; advances `i`. Bad bytes come out as U+FFFD.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+    auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80) return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    char32_t cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+/// Runs of text that one font file covers, so characters a font lacks come from a fallback.
+struct FontRun {
+    int fileIndex;
+    std::string text;
+};
+
+std::vector<FontRun> SplitByFont(std::string_view text, int style, int px) {
+    std::vector<FontRun> runs;
+    auto& files = State().files[style];
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t start = i;
+        char32_t cp = NextCodePoint(text, i);
+        int chosen = 0;
+        if (cp >= 0x80) {
+            for (int f = 0; f < static_cast<int>(files.size()); ++f) {
+                TTF_Font* font = OpenFont(style, f, px);
+                if (font && TTF_GlyphIsProvided32(font, cp)) {
+                    chosen = f;
+                    break;
+                }
+            }
+        }
+        if (runs.empty() || runs.back().fileIndex != chosen) runs.push_back({chosen, {}});
+        runs.back().text.append(text.substr(start, i - start));
+    }
+    return runs;
+}
+
+int PixelSize(float size) { return std::max(1, static_cast<int>(std::lround(size))); }
+
+}  // namespace
+
+bool Fonts::Available() { return OpenFont(0, 0, 16) != nullptr; }
+
+float Fonts::Measure(std::string_view text, float size, FontStyle style) {
+    if (text.empty()) return 0;
+    int st = StyleIndex(style), px = PixelSize(size);
+    float total = 0;
+    for (auto& run : SplitByFont(text, st, px)) {
+        TTF_Font* font = OpenFont(st, run.fileIndex, px);
+        if (!font) font = OpenFont(st, 0, px);
+        if (!font) return 0;
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, run.text.c_str(), &w, &h) == 0) total += static_cast<float>(w);
+    }
+    // Sizes between whole pixels scale the nearest whole size.
+    return total * (size / static_cast<float>(px));
+}
+
+float Fonts::GlyphAdvance(char32_t ch, float size, FontStyle style) {
+    int st = StyleIndex(style), px = PixelSize(size);
+    auto& files = State().files[st];
+    for (int f = 0; f < static_cast<int>(files.size()); ++f) {
+        TTF_Font* font = OpenFont(st, f, px);
+        if (!font || !TTF_GlyphIsProvided32(font, ch)) continue;
+        int minx, maxx, miny, maxy, advance = 0;
+        if (TTF_GlyphMetrics32(font, ch, &minx, &maxx, &miny, &maxy, &advance) == 0)
+            return static_cast<float>(advance) * (size / static_cast<float>(px));
+    }
+    return 0;
+}
+
+FontMetrics Fonts::Metrics(float size, FontStyle style) {
+    int px = PixelSize(size);
+    TTF_Font* font = OpenFont(StyleIndex(style), 0, px);
+    if (!font) return {};
+    float k = size / static_cast<float>(px);
+    return {TTF_FontAscent(font) * k, -TTF_FontDescent(font) * k, TTF_FontLineSkip(font) * k};
+}
+
+std::shared_ptr<const Texture> Fonts::Rasterize(std::string_view text, int pixelSize, FontStyle style) {
+    if (text.empty()) return nullptr;
+    auto& s = State();
+    FontState::Key key{std::string(text), pixelSize, StyleIndex(style)};
+    if (auto it = s.index.find(key); it != s.index.end()) {
+        s.lru.splice(s.lru.begin(), s.lru, it->second);
+        return it->second->second;
+    }
+    int st = StyleIndex(style);
+    TTF_Font* main = OpenFont(st, 0, pixelSize);
+    if (!main) return nullptr;
+    int ascent = TTF_FontAscent(main), height = TTF_FontHeight(main);
+
+    // Each run is drawn by its own font onto one line, aligned on the main font's baseline.
+    struct Piece {
+        SDL_Surface* surface;
+        int x, y;
+    };
+    std::vector<Piece> pieces;
+    int penX = 0;
+    for (auto& run : SplitByFont(text, st, pixelSize)) {
+        TTF_Font* font = OpenFont(st, run.fileIndex, pixelSize);
+        if (!font) font = main;
+        SDL_Surface* surf = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!surf) continue;
+        int y = ascent - TTF_FontAscent(font);
+        pieces.push_back({surf, penX, y});
+        height = std::max(height, y + surf->h);
+        penX += surf->w;
+    }
+    if (pieces.empty()) return nullptr;
+
+    auto texture = std::make_shared<Texture>(penX, height);
+    uint8_t* dst = texture->MutablePixels();
+    for (auto& p : pieces) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(p.surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(p.surface);
+        if (!rgba) continue;
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h && p.y + y < texture->height(); ++y) {
+            const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            uint8_t* row = dst + (static_cast<size_t>(p.y + y) * texture->width() + p.x) * 4;
+            for (int x = 0; x < rgba->w && p.x + x < texture->width(); ++x) {
+                // Keep white and take coverage as alpha; the vertex colour tints it.
+                uint8_t a = src[x * 4 + 3];
+                uint8_t* d = row + x * 4;
+                d[0] = d[1] = d[2] = 255;
+                d[3] = std::max(d[3], a);
+            }
+        }
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+    }
+
+    s.lru.emplace_front(key, texture);
+    s.index[key] = s.lru.begin();
+    while (s.lru.size() > kRasterCacheSize) {
+        s.index.erase(s.lru.back().first);
+        s.lru.pop_back();
+    }
+    return texture;
+}
+
+void Fonts::SetFontFiles(std::vector<std::string> regular, std::vector<std::string> bold) {
+    Shutdown();
+    auto& s = State();
+    s.files[0] = std::move(regular);
+    s.files[1] = std::move(bold);
+    s.loggedMissing.clear();
+}
+
+void Fonts::Shutdown() {
+    auto& s = State();
+    for (auto& [key, font] : s.open)
+        if (font) TTF_CloseFont(font);
+    s.open.clear();
+    s.lru.clear();
+    s.index.clear();
+}
+
+}  // namespace Host::Render

@@ -1,0 +1,182 @@
+#include "host/render/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "host/core/Log.h"
+
+namespace Host::Render {
+namespace {
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+SDL_Color ToSdl(Color c) { return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owned) : renderer_(renderer), owned_(owned) {
+    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, up] : uploads_)
+        if (up.texture) SDL_DestroyTexture(up.texture);
+    if (owned_ && renderer_) SDL_DestroyRenderer(renderer_);
+}
+
+Vector2 SdlRenderer::OutputSize() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+    auto& up = uploads_[texture->Id()];
+    if (up.texture && up.version == texture->Version()) return up.texture;
+    if (!up.texture) {
+        up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->width(),
+                                       texture->height());
+        if (!up.texture) {
+            Log::Errorf("[Renderer] cannot create a texture: {}", SDL_GetError());
+            uploads_.erase(texture->Id());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
+    }
+    SDL_UpdateTexture(up.texture, nullptr, texture->Pixels(), texture->width() * 4);
+    up.version = texture->Version();
+    up.source = texture;
+    return up.texture;
+}
+
+void SdlRenderer::PruneUploads() {
+    for (auto it = uploads_.begin(); it != uploads_.end();) {
+        if (it->second.source.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = uploads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::SubmitTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                                  const std::shared_ptr<const Texture>& texture) {
+    if (!renderer_) return;
+    SDL_Texture* tex = texture ? TextureFor(texture) : nullptr;
+    if (texture && !tex) return;
+    std::vector<SDL_Vertex> v(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& s = vertices[i];
+        v[i].position = SDL_FPoint{s.position.x, s.position.y};
+        v[i].color = ToSdl(s.color);
+        v[i].tex_coord = SDL_FPoint{s.uv.x, s.uv.y};
+    }
+    SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::SetDeviceClip(const Rect* r) {
+    if (!renderer_) return;
+    if (!r) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect c{static_cast<int>(std::floor(r->x)), static_cast<int>(std::floor(r->y)),
+               std::max(0, static_cast<int>(std::lround(r->width))), std::max(0, static_cast<int>(std::lround(r->height)))};
+    // An empty SDL clip would mean "no clip"; an off-screen pixel clips everything instead.
+    if (c.w == 0 || c.h == 0) c = SDL_Rect{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &c);
+}
+
+void SdlRenderer::ClearOutput(Color c) {
+    if (!renderer_) return;
+    SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::FillDeviceRect(Rect r, Color c) {
+    if (!renderer_) return;
+    SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_FRect f{r.x, r.y, r.width, r.height};
+    SDL_RenderFillRectF(renderer_, &f);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::Present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+    if (++framesSincePrune_ >= 60) {
+        framesSincePrune_ = 0;
+        PruneUploads();
+    }
+}
+
+// ---- off screen ----
+
+SDL_Renderer* OffscreenRenderer::MakeRenderer(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) Log::Errorf("[Renderer] cannot create the software renderer: {}", SDL_GetError());
+    return r;
+}
+
+namespace Detail {
+SurfaceHolder::SurfaceHolder(int width, int height)
+    : surface(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32)) {
+    if (!surface) Log::Errorf("[Renderer] cannot create an off-screen surface: {}", SDL_GetError());
+}
+SurfaceHolder::~SurfaceHolder() {
+    if (surface) SDL_FreeSurface(surface);
+}
+}  // namespace Detail
+
+OffscreenRenderer::OffscreenRenderer(int width, int height)
+    : SurfaceHolder(width, height), SdlRenderer(MakeRenderer(surface), true) {
+    FitViewportToOutput();
+}
+
+OffscreenRenderer::~OffscreenRenderer() = default;
+
+void OffscreenRenderer::Present() {
+    Flush();
+    SdlRenderer::Present();
+}
+
+void OffscreenRenderer::Flush() {
+    if (Native()) SDL_RenderFlush(Native());
+}
+
+std::shared_ptr<Texture> OffscreenRenderer::Capture() {
+    Vector2 size = OutputSize();
+    auto tex = std::make_shared<Texture>(static_cast<int>(size.x), static_cast<int>(size.y));
+    if (!Native()) return tex;
+    Flush();
+    SDL_RenderReadPixels(Native(), nullptr, SDL_PIXELFORMAT_RGBA32, tex->MutablePixels(), tex->width() * 4);
+    return tex;
+}
+
+Color OffscreenRenderer::PixelAt(int x, int y) {
+    if (!Native()) return Color::Clear();
+    Flush();
+    uint8_t p[4] = {0, 0, 0, 0};
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(Native(), &r, SDL_PIXELFORMAT_RGBA32, p, 4);
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+Color OffscreenRenderer::ScreenPixel(Vector2 screenPoint) {
+    Vector2 d = ScreenToDevice().Apply(screenPoint);
+    return PixelAt(static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)));
+}
+
+bool OffscreenRenderer::SavePng(const std::filesystem::path& file) { return Capture()->SavePng(file); }
+
+}  // namespace Host::Render

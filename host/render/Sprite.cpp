@@ -1,0 +1,95 @@
+#include "host/render/Sprite.h"
+
+#include <map>
+#include <set>
+
+#include "host/core/Log.h"
+#include "host/core/Paths.h"
+#include "host/render/BuiltinSprites.h"
+#include "host/scene/Template.h"
+
+namespace Host::Render {
+namespace {
+
+struct Registry {
+    std::map<std::string, std::shared_ptr<const Sprite>> sprites;
+    std::set<std::string> missing;
+};
+
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+
+std::shared_ptr<const Sprite> LoadFile(const std::string& path) {
+    auto file = Host::Paths::AssetsDir() / (path + ".png");
+    if (!std::filesystem::exists(file)) return nullptr;
+    auto texture = Texture::Load(file);
+    if (!texture) return nullptr;
+    auto sprite = Sprite::FromTexture(path, texture);
+    if (auto meta = Resources::LoadText(path + ".json")) {
+        try {
+            auto j = nlohmann::ordered_json::parse(*meta);
+            if (j.contains("border") && j["border"].is_array() && j["border"].size() == 4) {
+                sprite->borderLeft = j["border"][0].get<float>();
+                sprite->borderBottom = j["border"][1].get<float>();
+                sprite->borderRight = j["border"][2].get<float>();
+                sprite->borderTop = j["border"][3].get<float>();
+            }
+            if (j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number())
+                sprite->pixelsPerUnit = j["pixelsPerUnit"].get<float>();
+        } catch (const std::exception& e) {
+            Log::Warningf("[Sprites] ignoring the bad slicing data of '{}': {}", path, e.what());
+        }
+    }
+    return sprite;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::FromTexture(std::string name, std::shared_ptr<const Texture> texture) {
+    auto s = std::make_shared<Sprite>();
+    s->name = std::move(name);
+    s->width = texture ? texture->width() : 0;
+    s->height = texture ? texture->height() : 0;
+    s->texture = std::move(texture);
+    return s;
+}
+
+std::shared_ptr<const Sprite> Sprites::Load(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto& r = Reg();
+    if (auto it = r.sprites.find(path); it != r.sprites.end()) return it->second;
+    std::shared_ptr<const Sprite> s = MakeBuiltinSprite(path);
+    if (!s) s = LoadFile(path);
+    if (!s) {
+        if (r.missing.insert(path).second) Log::Warningf("[Sprites] no sprite '{}'", path);
+        return nullptr;
+    }
+    r.sprites[path] = s;
+    return s;
+}
+
+void Sprites::Register(const std::string& path, std::shared_ptr<const Sprite> sprite) {
+    Reg().sprites[path] = std::move(sprite);
+    Reg().missing.erase(path);
+}
+
+void Sprites::Clear() {
+    Reg().sprites.clear();
+    Reg().missing.clear();
+}
+
+std::vector<std::string> Sprites::BuiltinSpriteNames() { return Render::BuiltinSpriteNames(); }
+
+const Sprite* SpriteRef::Get() const { return Shared().get(); }
+
+std::shared_ptr<const Sprite> SpriteRef::Shared() const {
+    if (!sprite_ && !resolved_ && !path_.empty()) {
+        resolved_ = true;
+        sprite_ = Sprites::Load(path_);
+    }
+    return sprite_;
+}
+
+}  // namespace Host::Render
