@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "host/scene/Fields.h"
@@ -43,3 +45,22 @@ struct Host::EnumNames<Engine::Entities::EntityType> {
         {E::Minotaur, "Minotaur"},   {E::Troll, "Troll"},       {E::Werewolf, "Werewolf"},
     };
 };
+
+namespace Engine::Entities {
+
+/// The same names for the record binder (host/json/Record.h): stored skill levels key their JSON
+/// objects by them.
+constexpr auto JsonEnumNames(EntityType) {
+    using E = EntityType;
+    using P = std::pair<std::string_view, E>;
+    return std::array{
+        P{"Unknown", E::Unknown},     P{"Miner", E::Miner},         P{"Sword", E::Sword},
+        P{"Archer", E::Archer},       P{"Spear", E::Spear},         P{"Wizard", E::Wizard},
+        P{"Giant", E::Giant},         P{"Mine", E::Mine},           P{"Statue", E::Statue},
+        P{"ArcherTower", E::ArcherTower}, P{"Minion", E::Minion},   P{"Boss", E::Boss},
+        P{"SpearLegend", E::SpearLegend}, P{"Healer", E::Healer},   P{"Catapult", E::Catapult},
+        P{"Minotaur", E::Minotaur},   P{"Troll", E::Troll},         P{"Werewolf", E::Werewolf},
+    };
+}
+
+}  // namespace Engine::Entities
