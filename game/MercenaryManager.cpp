@@ -1,0 +1,54 @@
+#include "game/MercenaryManager.h"
+
+#include "game/manager/StoredRecord.h"
+#include "host/prefs/Preferences.h"
+
+namespace Ironvale {
+namespace {
+
+MercenaryManager* s_Instance = nullptr;
+
+}  // namespace
+
+MercenaryManager::MercenaryManager() {
+    s_Instance = this;
+    const std::string text = Host::Preferences::GetString(KeyUnlockedMercenaries, "");
+    if (text.empty()) return;
+    Manager::StoredRecord::Read(
+        "Mercenary Manager", KeyUnlockedMercenaries, text,
+        [&](const Host::Json::OrderedJson& json) {
+            unlockedMercenaries = Host::Json::Bind<std::vector<std::string>>(json, KeyUnlockedMercenaries);
+        },
+        [](const std::string& backup, const std::string& kept) { Host::Preferences::SetString(backup, kept); });
+}
+
+MercenaryManager::~MercenaryManager() {
+    if (s_Instance == this) s_Instance = nullptr;
+}
+
+MercenaryManager* MercenaryManager::Instance() { return s_Instance; }
+
+std::string MercenaryManager::SelectedMercenary() const {
+    return Host::Preferences::GetString(KeySelectedMercenary, "");
+}
+
+void MercenaryManager::SetSelectedMercenary(std::string_view id) {
+    if (id == SelectedMercenary()) return;
+    const std::string value(id);
+    Host::Preferences::SetString(KeySelectedMercenary, value);
+    eventMercenaryChanged.Invoke(value);
+    eventMercenaryUnlockedUI.Invoke();
+    eventMercenarySelectChange.Invoke();
+}
+
+bool MercenaryManager::IsEmpty() const { return SelectedMercenary().empty(); }
+
+void MercenaryManager::UnlockMercenary(std::string_view id) {
+    const std::string value(id);
+    unlockedMercenaries.push_back(value);
+    Host::Preferences::SetString(KeyUnlockedMercenaries, Manager::StoredRecord::Write(unlockedMercenaries));
+    eventMercenaryUnlocked.Invoke(value);
+    eventMercenaryUnlockedUI.Invoke();
+}
+
+}  // namespace Ironvale

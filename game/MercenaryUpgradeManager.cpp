@@ -1,0 +1,61 @@
+#include "game/MercenaryUpgradeManager.h"
+
+#include <numeric>
+#include <stdexcept>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "game/manager/DefaultUpgradeManager.h"
+#include "game/manager/StoredRecord.h"
+
+namespace Ironvale {
+namespace {
+
+MercenaryUpgradeManager* s_Instance = nullptr;
+
+}  // namespace
+
+MercenaryUpgradeManager::MercenaryUpgradeManager(std::shared_ptr<Manager::DataManager> dataManager)
+    : m_Data(std::move(dataManager)) {
+    s_Instance = this;
+}
+
+MercenaryUpgradeManager::~MercenaryUpgradeManager() {
+    if (s_Instance == this) s_Instance = nullptr;
+}
+
+MercenaryUpgradeManager* MercenaryUpgradeManager::Instance() { return s_Instance; }
+
+Host::Task<bool> MercenaryUpgradeManager::Initialize() {
+    m_Skills.clear();
+    Manager::StoredRecord::Read(
+        "Mercenary Upgrade Manager", Key, m_Data->GetString(Key, "{}"),
+        [&](const Host::Json::OrderedJson& json) {
+            m_Skills = Manager::DefaultUpgradeManager::ParseSkills(Host::Json::Dump(json));
+        },
+        [this](const std::string& backup, const std::string& kept) { m_Data->SetString(backup, kept); });
+    return Host::Task<bool>::FromResult(true);
+}
+
+const Manager::SkillLevels& MercenaryUpgradeManager::GetMercenarySkills() {
+    throw std::logic_error("MercenaryUpgradeManager::GetMercenarySkills is not implemented");
+}
+
+void MercenaryUpgradeManager::UpgradeSkill(Engine::Entities::EntityType entityType, int32_t index) {
+    if (index < 0 || index > 3) throw std::out_of_range(fmt::format("Skill index {} is outside 0 to 3", index));
+    std::vector<int32_t>& levels = m_Skills[entityType];
+    if (levels.size() < 4) levels.resize(4, 0);
+    ++levels[static_cast<size_t>(index)];
+    Save();
+}
+
+int32_t MercenaryUpgradeManager::GetTotalSkill(Engine::Entities::EntityType entityType) {
+    auto it = m_Skills.find(entityType);
+    if (it == m_Skills.end()) return 0;
+    return std::accumulate(it->second.begin(), it->second.end(), 0);
+}
+
+void MercenaryUpgradeManager::Save() { m_Data->SetString(Key, Manager::StoredRecord::Write(m_Skills)); }
+
+}  // namespace Ironvale

@@ -1,0 +1,68 @@
+#include "game/manager/DefaultUpgradeSkillsTimingManager.h"
+
+#include "game/Module.h"
+#include "game/ModuleEmpire.h"
+#include "game/manager/StoredRecord.h"
+#include "host/json/Json.h"
+#include "host/prefs/Preferences.h"
+
+namespace Ironvale::Manager {
+
+DefaultUpgradeSkillsTimingManager::~DefaultUpgradeSkillsTimingManager() { Destroy(); }
+
+std::string_view DefaultUpgradeSkillsTimingManager::KeyOf(std::string_view empire) {
+    if (empire == ModuleEmpire::Roman) return KUpgradeInfoRoman;
+    if (empire == ModuleEmpire::Viking) return KUpgradeInfoViking;
+    if (empire == ModuleEmpire::Japan) return KUpgradeInfoJapan;
+    if (empire == ModuleEmpire::Egypt) return KUpgradeInfoEgypt;
+    if (empire == ModuleEmpire::Mongolia) return KUpgradeInfoMongolia;
+    return KUpgradeInfoBasic;
+}
+
+Host::Task<bool> DefaultUpgradeSkillsTimingManager::Initialize() {
+    if (subscription < 0) subscription = Module::Empire().EventChanged().Subscribe([this] { LoadCurrent(); });
+    LoadCurrent();
+    _mercenaryUpgradeSkills = LoadList(KUpgradeInfoMercenary);
+    return Host::Task<bool>::FromResult(true);
+}
+
+void DefaultUpgradeSkillsTimingManager::Destroy() {
+    if (subscription < 0) return;
+    Module::Empire().EventChanged().Unsubscribe(subscription);
+    subscription = -1;
+}
+
+void DefaultUpgradeSkillsTimingManager::LoadCurrent() {
+    currentKey = std::string(KeyOf(Module::Empire().Value()));
+    _currentUpgradeSkills = LoadList(currentKey);
+}
+
+std::vector<UpgradeTimingInfo> DefaultUpgradeSkillsTimingManager::LoadList(std::string_view key) {
+    const std::string text = Host::Preferences::GetString(key, "");
+    std::vector<UpgradeTimingInfo> list;
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return list;
+    StoredRecord::Read(
+        "Upgrade Skills Timing Manager", key, text,
+        [&](const Host::Json::OrderedJson& json) {
+            if (!json.is_array()) throw std::runtime_error("expected an array of upgrades");
+            std::vector<UpgradeTimingInfo> read;
+            for (const auto& element : json) read.push_back(UpgradeTimingInfo::FromJson(element));
+            list = std::move(read);
+        },
+        [](const std::string& backup, const std::string& kept) { Host::Preferences::SetString(backup, kept); });
+    return list;
+}
+
+void DefaultUpgradeSkillsTimingManager::SaveList(std::string_view key, const std::vector<UpgradeTimingInfo>& list) {
+    Host::Json::OrderedJson json = Host::Json::OrderedJson::array();
+    for (const auto& info : list) json.push_back(info.ToJson());
+    Host::Preferences::SetString(key, Host::Json::Dump(json));
+}
+
+void DefaultUpgradeSkillsTimingManager::Save() {
+    SaveList(currentKey, _currentUpgradeSkills);
+    SaveList(KUpgradeInfoMercenary, _mercenaryUpgradeSkills);
+    Host::Preferences::Save();
+}
+
+}  // namespace Ironvale::Manager

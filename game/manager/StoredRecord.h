@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/json/Json.h"
+#include "host/json/Record.h"
+
+namespace Ironvale::Manager {
+
+/// How a stored record's text was read.
+enum class RecordState {
+    FirstRun,    ///< the text was exactly "{}": the record's first run
+    Loaded,      ///< the text was read into the record
+    Unreadable,  ///< the text did not parse or bind; the record starts from its defaults
+};
+
+/// Reading and writing of the stored records: one compact JSON object per record under one key.
+///
+/// Outside data never stops the game: a stored text that is not JSON, or whose members have the
+/// wrong kind, is written to the log once, kept under BackupKey(key) so that nothing stored is
+/// lost, and the record starts from its defaults as on a first run. Main thread only.
+class StoredRecord {
+public:
+    /// Writes `text` under `key` in whichever store the record lives in.
+    using Keeper = std::function<void(const std::string& key, const std::string& text)>;
+    /// Fills the record from parsed JSON; throws on a member of the wrong kind.
+    using Binder = std::function<void(const Host::Json::OrderedJson& json)>;
+
+    /// The key under which the unreadable text of `key` is kept.
+    static std::string BackupKey(std::string_view key);
+
+    /// Reads `text`, stored under `key`, through `bind`. On failure logs "[<source>] ..." and hands
+    /// the text to `keep` under the backup key; `bind` has then not completed and the caller keeps
+    /// its defaults.
+    static RecordState Read(std::string_view source, std::string_view key, const std::string& text,
+                            const Binder& bind, const Keeper& keep);
+
+    /// Read for a record type of the binder (host/json/Record.h); `out` is left at T's defaults
+    /// unless the text was read.
+    template <typename T>
+    static RecordState Read(std::string_view source, std::string_view key, const std::string& text, T& out,
+                            const Keeper& keep) {
+        out = Host::Json::Bind<T>(Host::Json::OrderedJson::object());
+        if (text == "{}") return RecordState::FirstRun;
+        return Read(
+            source, key, text, [&](const Host::Json::OrderedJson& json) { out = Host::Json::Bind<T>(json, key); },
+            keep);
+    }
+
+    /// The record's compact JSON text.
+    template <typename T>
+    static std::string Write(const T& value) {
+        return Host::Json::Dump(Host::Json::ToJson(value));
+    }
+};
+
+}  // namespace Ironvale::Manager

@@ -1,0 +1,184 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ShellTest.h"
+#include "game/MercenaryUpgradeManager.h"
+#include "game/manager/DefaultBoosterStoreManager.h"
+#include "game/manager/DefaultUpgradeManager.h"
+
+namespace Ironvale::Testing {
+namespace {
+
+using Engine::Entities::BoosterType;
+using Engine::Entities::EntityType;
+
+class UpgradeStoresTest : public ShellTest {
+protected:
+    std::shared_ptr<Manager::DefaultUpgradeManager> MakeUpgrades() {
+        auto store = std::make_shared<Manager::DefaultUpgradeManager>(data);
+        EXPECT_TRUE(store->Initialize().Result());
+        return store;
+    }
+    std::shared_ptr<Manager::DefaultBoosterStoreManager> MakeBoosters() {
+        auto store = std::make_shared<Manager::DefaultBoosterStoreManager>(data);
+        EXPECT_TRUE(store->Initialize().Result());
+        return store;
+    }
+};
+
+TEST_F(UpgradeStoresTest, FirstRunHasNoLevelsAndWritesNothing) {
+    auto upgrades = MakeUpgrades();
+    auto boosters = MakeBoosters();
+    for (const char* empire : {"base", "roman", "viking", "japan", "egypt", "mongolia"}) {
+        Record::SetSelectedEmpire(empire);
+        EXPECT_TRUE(upgrades->GetSkills().empty()) << empire;
+        EXPECT_EQ(upgrades->GetTotalSkill(EntityType::Sword), 0);
+    }
+    EXPECT_TRUE(upgrades->GetMercenarySkills().empty());
+    for (int b = 0; b <= 9; ++b) EXPECT_EQ(boosters->GetBoosterValue(BoosterType(b)), 0);
+    EXPECT_TRUE(boosters->GetBoosters().empty());
+    for (const char* key : {"upgrade_manager", "roman_upgrade_manager", "booster_manager"})
+        EXPECT_FALSE(Host::Preferences::HasKey(key)) << key;
+}
+
+TEST_F(UpgradeStoresTest, UpgradeSkillStoresFourLevelsUnderTheEmpiresKey) {
+    struct Case {
+        const char* empire;
+        const char* key;
+    };
+    const Case cases[] = {{"base", "upgrade_manager"},           {"", "upgrade_manager"},
+                          {"roman", "roman_upgrade_manager"},    {"viking", "viking_upgrade_manager"},
+                          {"japan", "japan_upgrade_manager"},    {"egypt", "egypt_upgrade_manager"},
+                          {"mongolia", "mongolia_upgrade_manager"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.empire);
+        Host::Preferences::DeleteAll();
+        auto upgrades = MakeUpgrades();
+        Record::SetSelectedEmpire(c.empire);
+        upgrades->UpgradeSkill(EntityType::Sword, 2);
+        EXPECT_EQ(Stored(c.key), R"({"SkillList":{"Sword":[0,0,1,0]}})");
+        upgrades->UpgradeSkill(EntityType::Sword, 2);
+        upgrades->UpgradeSkill(EntityType::Giant, 0);
+        EXPECT_EQ(Stored(c.key), R"({"SkillList":{"Sword":[0,0,2,0],"Giant":[1,0,0,0]}})");
+        EXPECT_EQ(upgrades->GetTotalSkill(EntityType::Sword), 2);
+        EXPECT_EQ(MakeUpgrades()->GetSkills().at(EntityType::Giant), (std::vector<int32_t>{1, 0, 0, 0}));
+    }
+}
+
+TEST_F(UpgradeStoresTest, EmpiresKeepSeparateLevelsAndAnUnknownOneUsesTheBasicRecord) {
+    auto upgrades = MakeUpgrades();
+    Record::SetSelectedEmpire("roman");
+    upgrades->UpgradeSkill(EntityType::Archer, 1);
+    Record::SetSelectedEmpire("base");
+    EXPECT_TRUE(upgrades->GetSkills().empty());
+    upgrades->UpgradeSkill(EntityType::Archer, 3);
+    Host::LogCapture log;
+    Record::SetSelectedEmpire("atlantis");
+    EXPECT_EQ(upgrades->GetTotalSkill(EntityType::Archer), 1);
+    EXPECT_EQ(upgrades->GetSkills().at(EntityType::Archer), (std::vector<int32_t>{0, 0, 0, 1}));
+    EXPECT_GE(log.Count("atlantis"), 1);
+    EXPECT_THROW(upgrades->UpgradeSkill(EntityType::Archer, 4), std::out_of_range);
+    EXPECT_THROW(upgrades->UpgradeSkill(EntityType::Archer, -1), std::out_of_range);
+}
+
+TEST_F(UpgradeStoresTest, ShortStoredListsReadWithZerosAndUnreadableRecordsStartEmpty) {
+    Host::Preferences::SetString("upgrade_manager", R"({"SkillList":{"Spear":[2]}})");
+    Host::Preferences::SetString("roman_upgrade_manager", R"({"SkillList":{"Dragon":[1,1,1,1]}})");
+    Host::Preferences::SetString("viking_upgrade_manager", R"({"SkillList":{"Sword":[1,"x",0,0]}})");
+    Host::Preferences::SetString("japan_upgrade_manager", R"({"SkillList":{"Sword":[3,0,0,0]}})");
+    Host::LogCapture log;
+    auto upgrades = MakeUpgrades();
+    EXPECT_EQ(upgrades->GetSkills().at(EntityType::Spear), (std::vector<int32_t>{2, 0, 0, 0}));
+    upgrades->UpgradeSkill(EntityType::Spear, 3);
+    EXPECT_EQ(Stored("upgrade_manager"), R"({"SkillList":{"Spear":[2,0,0,1]}})");
+    for (const char* empire : {"roman", "viking"}) {
+        Record::SetSelectedEmpire(empire);
+        EXPECT_TRUE(upgrades->GetSkills().empty()) << empire;
+        EXPECT_TRUE(Host::Preferences::HasKey(std::string(empire) + "_upgrade_manager.unreadable"));
+    }
+    Record::SetSelectedEmpire("japan");
+    EXPECT_EQ(upgrades->GetTotalSkill(EntityType::Sword), 3);
+    EXPECT_EQ(log.Count("is unreadable"), 2);
+}
+
+TEST_F(UpgradeStoresTest, MercenaryLevelsAreStoredByTheirStoreAndSeenAtOnce) {
+    auto upgrades = MakeUpgrades();
+    Manager::UpgradeManager* regular = upgrades.get();
+    MercenaryUpgradeManager mercenaries(data);
+    EXPECT_EQ(MercenaryUpgradeManager::Instance(), &mercenaries);
+    EXPECT_TRUE(mercenaries.Initialize().Result());
+    EXPECT_TRUE(mercenaries.GetSkills().empty());
+
+    mercenaries.UpgradeSkill(EntityType::Werewolf, 2);
+    EXPECT_EQ(Stored("mercenary-upgrade-manager"), R"({"Werewolf":[0,0,1,0]})");
+    EXPECT_EQ(mercenaries.GetTotalSkill(EntityType::Werewolf), 1);
+    // The regular store sees the new level in the same run.
+    EXPECT_EQ(regular->GetMercenarySkills().at(EntityType::Werewolf), (std::vector<int32_t>{0, 0, 1, 0}));
+    EXPECT_THROW(mercenaries.GetMercenarySkills(), std::logic_error);
+
+    MercenaryUpgradeManager again(data);
+    EXPECT_TRUE(again.Initialize().Result());
+    EXPECT_EQ(again.GetSkills().at(EntityType::Werewolf), (std::vector<int32_t>{0, 0, 1, 0}));
+    EXPECT_EQ(MercenaryUpgradeManager::Instance(), &again);
+}
+
+TEST_F(UpgradeStoresTest, UnreadableMercenaryLevelsStartEmpty) {
+    Host::Preferences::SetString("mercenary-upgrade-manager", R"({"Werewolf":[1,)");
+    MercenaryUpgradeManager mercenaries(data);
+    EXPECT_TRUE(mercenaries.Initialize().Result());
+    EXPECT_TRUE(mercenaries.GetSkills().empty());
+    EXPECT_EQ(Stored("mercenary-upgrade-manager.unreadable"), R"({"Werewolf":[1,)");
+    EXPECT_TRUE(MakeUpgrades()->GetMercenarySkills().empty());
+}
+
+TEST_F(UpgradeStoresTest, BoosterCountsNeverGoBelowZero) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        int32_t after;
+        const char* storedAfter;
+    };
+    const Case cases[] = {
+        {"never added", "{}", 0, "{}"},
+        {"three owned", R"({"BoosterList":{"Ambush":3}})", 2, R"({"BoosterList":{"Ambush":2}})"},
+        {"none left", R"({"BoosterList":{"Ambush":0}})", 0, R"({"BoosterList":{"Ambush":0}})"},
+        {"a stored debt", R"({"BoosterList":{"Ambush":-1}})", 0, R"({"BoosterList":{"Ambush":-1}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host::Preferences::SetString("booster_manager", c.stored);
+        auto boosters = MakeBoosters();
+        boosters->TakeBooster(BoosterType::Ambush);
+        EXPECT_EQ(boosters->GetBoosterValue(BoosterType::Ambush), c.after);
+        EXPECT_EQ(Stored("booster_manager"), c.storedAfter);
+    }
+}
+
+TEST_F(UpgradeStoresTest, AddBoosterCountsUpAndSaves) {
+    auto boosters = MakeBoosters();
+    boosters->AddBooster(BoosterType::Griffon);
+    boosters->AddBooster(BoosterType::Griffon);
+    boosters->AddBooster(BoosterType::MinerHarder);
+    EXPECT_EQ(Stored("booster_manager"), R"({"BoosterList":{"MinerHarder":1,"Griffon":2}})");
+    auto reloaded = MakeBoosters();
+    EXPECT_EQ(reloaded->GetBoosterValue(BoosterType::Griffon), 2);
+    reloaded->TakeBooster(BoosterType::Griffon);
+    reloaded->TakeBooster(BoosterType::Griffon);
+    reloaded->TakeBooster(BoosterType::Griffon);
+    EXPECT_EQ(reloaded->GetBoosterValue(BoosterType::Griffon), 0);
+}
+
+TEST_F(UpgradeStoresTest, AnUnreadableBoosterRecordStartsEmpty) {
+    Host::Preferences::SetString("booster_manager", R"({"BoosterList":{"Ambush":"two"}})");
+    auto boosters = MakeBoosters();
+    EXPECT_EQ(boosters->GetBoosterValue(BoosterType::Ambush), 0);
+    EXPECT_EQ(Stored("booster_manager.unreadable"), R"({"BoosterList":{"Ambush":"two"}})");
+    boosters->AddBooster(BoosterType::Ambush);
+    EXPECT_EQ(Stored("booster_manager"), R"({"BoosterList":{"Ambush":1}})");
+}
+
+}  // namespace
+}  // namespace Ironvale::Testing
