@@ -40,6 +40,10 @@ template <typename E, typename = void>
 struct HasEnumNames : std::false_type {};
 template <typename E>
 struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::values)>> : std::true_type {};
+/// Or the JSON binder's table (an ADL-found `JsonEnumNames(E)`, host/json/Record.h), so an enum shared
+/// by templates and records names its values once.
+template <typename E>
+concept HasJsonEnumNames = requires(E e) { JsonEnumNames(e); };
 
 /// A template resource path held in a field (a prefab reference). Loads on first use.
 class TemplateRef {
@@ -227,6 +231,16 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                     }
                 throw FieldError("unknown value '" + s + "'");
             }
+        } else if constexpr (HasJsonEnumNames<E>) {
+            if (j.is_string()) {
+                auto s = j.get<std::string>();
+                for (const auto& [name, value] : JsonEnumNames(E{}))
+                    if (s == name) {
+                        v = value;
+                        return;
+                    }
+                throw FieldError("unknown value '" + s + "'");
+            }
         }
         Detail::Expected("an enumeration value", j);
     }
@@ -234,6 +248,9 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         if constexpr (HasEnumNames<E>::value) {
             for (auto& [value, name] : EnumNames<E>::values)
                 if (value == v) return name;
+        } else if constexpr (HasJsonEnumNames<E>) {
+            for (const auto& [name, value] : JsonEnumNames(E{}))
+                if (value == v) return std::string(name);
         }
         return static_cast<int64_t>(v);
     }
