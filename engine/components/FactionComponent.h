@@ -42,6 +42,24 @@ public:
 
     bool IsEnemy() const { return faction_ == FactionType::Enemy; }
 
+    // Skins (through the sibling SpineAnimation; nothing without one).
+    /// The side-and-empire skin at upgrade level 0, for non-player units other than statues.
+    void SetSkin();
+    /// The skin for a total upgrade level.
+    void SetSkinWithSkill(int skill);
+    /// "{prefix}{skill}" with the side's prefix.
+    void SetSkinManual(int skill);
+    /// "statue{n}" with n cycling 1..5 over the levels.
+    void SetSkinWithLevel(int level);
+    /// Applies a skin name as it is.
+    void SetSkin(const std::string& skin);
+    /// The own-empire prefix from the player's selected empire.
+    std::string GetSkinName() const;
+    /// The enemy-empire prefix from the battle's enemy empire.
+    std::string GetEnemySkinName() const;
+    /// The name SetSkinWithSkill applies (exposed for tests and tools).
+    std::string SkinWithSkill(int skill) const;
+
 private:
     // Side and target kind.
     FactionType faction_ = FactionType::Unknown;

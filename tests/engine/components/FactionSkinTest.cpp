@@ -1,0 +1,105 @@
+#include "engine/components/FactionComponent.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/BattleTestKit.h"
+#include "engine/components/SpineAnimation.h"
+#include "engine/manager/IRecord.h"
+#include "engine/utils/SkinNameUtils.h"
+
+using namespace BattleTest;
+using Engine::Components::SpineAnimation;
+
+namespace {
+
+struct TestRecord : Engine::Manager::IRecord {
+    bool roman = false, viking = false, enemyRoman = false, enemyViking = false, enemyEgypt = false;
+    bool IsRoman() const override { return roman; }
+    bool IsViking() const override { return viking; }
+    bool IsJapan() const override { return false; }
+    bool IsEgypt() const override { return false; }
+    bool IsMongolia() const override { return false; }
+    bool IsEnemyRoman() const override { return enemyRoman; }
+    bool IsEnemyViking() const override { return enemyViking; }
+    bool IsEnemyJapan() const override { return false; }
+    bool IsEnemyEgypt() const override { return enemyEgypt; }
+    bool IsEnemyMongolia() const override { return false; }
+};
+
+struct RecordScope {
+    explicit RecordScope(const TestRecord& r) { Engine::Manager::IRecord::SetCurrent(&r); }
+    ~RecordScope() { Engine::Manager::IRecord::SetCurrent(nullptr); }
+};
+
+}  // namespace
+
+TEST(FactionComponent, SkinsBySideEmpireAndLevel) {
+    struct Case {
+        const char* name;
+        FactionType side;
+        EntityType type;
+        bool unitRome;
+        TestRecord record;
+        int skill;
+        std::string skin;
+    };
+    TestRecord none, roman, enemyViking, enemyRoman;
+    roman.roman = true;
+    enemyViking.enemyViking = true;
+    enemyRoman.enemyRoman = true;
+    std::vector<Case> cases = {
+        {"roman giant keeps Level", FactionType::Ally, EntityType::Giant, false, roman, 0, "Level0"},
+        {"roman swordsman is special", FactionType::Ally, EntityType::Sword, true, roman, 15, "lama1"},
+        {"roman archer", FactionType::Ally, EntityType::Archer, false, roman, 21, "lama2"},
+        {"enemy viking wizard stays Enemy", FactionType::Enemy, EntityType::Wizard, false, enemyViking, 25, "Enemy2"},
+        {"enemy viking archer", FactionType::Enemy, EntityType::Archer, false, enemyViking, 25, "Enemy_viking2"},
+        {"enemy with no empire", FactionType::Enemy, EntityType::Archer, false, none, 45, "Enemy3"},
+        {"enemy roman spear", FactionType::Enemy, EntityType::Spear, false, enemyRoman, 11, "Enemy_lama1"},
+        {"tier 0 at skill 10", FactionType::Ally, EntityType::Archer, false, none, 10, "Level0"},
+        {"tier 1 at skill 11", FactionType::Ally, EntityType::Archer, false, none, 11, "Level1"},
+        {"mercenary", FactionType::Ally, EntityType::Troll, false, none, 30, "default"},
+        {"statue", FactionType::Ally, EntityType::Statue, false, roman, 12, "Level1"},
+    };
+    for (const Case& c : cases) {
+        World w;
+        RecordScope scope(c.record);
+        auto* unit = w.Make(c.side, c.type);
+        unit->IsRome = c.unitRome;
+        auto* animation = unit->gameObject()->AddComponent<SpineAnimation>();
+        unit->GetComponent<Engine::Components::FactionComponent>()->SetSkinWithSkill(c.skill);
+        EXPECT_EQ(animation->Skin(), c.skin) << c.name;
+    }
+}
+
+TEST(FactionComponent, StatueLevelsCycleAndManualSkins) {
+    World w;
+    auto* statue = w.Make(FactionType::Enemy, EntityType::Statue);
+    auto* animation = statue->gameObject()->AddComponent<SpineAnimation>();
+    auto* faction = statue->GetComponent<Engine::Components::FactionComponent>();
+    faction->SetSkinWithLevel(6);
+    EXPECT_EQ(animation->Skin(), "statue1");
+    faction->SetSkinWithLevel(5);
+    EXPECT_EQ(animation->Skin(), "statue5");
+    faction->SetSkinManual(3);
+    EXPECT_EQ(animation->Skin(), "Enemy3");
+    faction->SetSkin();  // statues are left alone
+    EXPECT_EQ(animation->Skin(), "Enemy3");
+    // No animation: nothing happens, nothing breaks.
+    auto* bare = w.Make(FactionType::Enemy, EntityType::Archer);
+    bare->GetComponent<Engine::Components::FactionComponent>()->SetSkinWithSkill(5);
+}
+
+TEST(SkinNameUtils, SpecialSkinsTable) {
+    World w;
+    auto* unit = w.Make(FactionType::Enemy, EntityType::Minion);
+    unit->IsViking = true;
+    EXPECT_EQ(Engine::Utils::SkinNameUtils::GetSpecialSkinName(FactionType::Enemy, *unit, 0), "Enemy_ice");
+    unit->SetType(EntityType::ArcherTower);
+    EXPECT_EQ(Engine::Utils::SkinNameUtils::GetSpecialSkinName(FactionType::Ally, *unit, 31), "ice3");
+    unit->SetType(EntityType::Sword);
+    unit->IsViking = false;
+    unit->IsJapan = true;
+    EXPECT_EQ(Engine::Utils::SkinNameUtils::GetSpecialSkinName(FactionType::Enemy, *unit, 5), std::nullopt);
+    unit->SetType(EntityType::Archer);
+    EXPECT_EQ(Engine::Utils::SkinNameUtils::GetSpecialSkinName(FactionType::Ally, *unit, 5), std::nullopt);
+}
