@@ -1,6 +1,8 @@
 #include "engine/components/CollisionDetector.h"
 
 #include "engine/entities/Entity.h"
+#include "engine/utils/PhysicsUtils.h"
+#include "host/physics/Collider2D.h"
 #include "host/scene/ComponentRegistry.h"
 
 namespace Engine::Components {
@@ -39,6 +41,27 @@ void CollisionDetector::ReportCollisionExit(Entities::Entity* other) {
     if (!Accepts(collisionExited_, other)) return;
     auto cb = collisionExited_;
     cb(Entity(), other);
+}
+
+void CollisionDetector::Awake() { collider_ = Utils::PhysicsUtils::GetCollider(Entity()); }
+
+Host::Physics::Collider2D* CollisionDetector::Collider() const {
+    if (!collider_) collider_ = Utils::PhysicsUtils::GetCollider(Entity());
+    return collider_.Get();
+}
+
+void CollisionDetector::OnTriggerEnter2D(Host::Physics::Collider2D* other) {
+    Host::Physics::Collider2D* own = Collider();
+    ReportTriggerEnter(Utils::PhysicsUtils::GetEntity(other), own ? own->bounds().center : Host::Vector2{});
+}
+void CollisionDetector::OnTriggerExit2D(Host::Physics::Collider2D* other) {
+    ReportTriggerExit(Utils::PhysicsUtils::GetEntity(other));
+}
+void CollisionDetector::OnCollisionEnter2D(const Host::Physics::Collision2D& collision) {
+    ReportCollisionEnter(Utils::PhysicsUtils::GetEntity(collision.collider), collision.GetContact(0).point);
+}
+void CollisionDetector::OnCollisionExit2D(const Host::Physics::Collision2D& collision) {
+    ReportCollisionExit(Utils::PhysicsUtils::GetEntity(collision.collider));
 }
 
 HOST_REGISTER_COMPONENT(CollisionDetector, "CollisionDetector");

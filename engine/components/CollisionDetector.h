@@ -4,14 +4,16 @@
 
 #include "host/core/Math.h"
 #include "engine/components/EntityComponent.h"
+#include "host/physics/Collision2D.h"
 
 namespace Engine::Components {
 
-/// Forwards the physics contacts of its object to the hub: at most one per object, on an object
+/// Forwards the physics contacts of its object to the hub (the physics world delivers them after
+/// its step, inside the hub's physics stage): at most one per object, on an object
 /// that also carries an Updater. The hub sets the callbacks while the entity is registered and
 /// clears them on removal; nothing is reported while a callback is unset, while the own entity is
 /// dead, for a partner without an entity, or for a dead partner.
-class CollisionDetector : public EntityComponent {
+class CollisionDetector : public EntityComponent, public Host::Physics::ICollisionListener {
 public:
     using BeginCallback = std::function<void(Entities::Entity*, Entities::Entity*, Host::Vector2)>;
     using EndCallback = std::function<void(Entities::Entity*, Entities::Entity*)>;
@@ -30,10 +32,23 @@ public:
     void ReportCollisionEnter(Entities::Entity* other, Host::Vector2 point);
     void ReportCollisionExit(Entities::Entity* other);
 
+    /// The entity's own collider (found when the component is created).
+    Host::Physics::Collider2D* Collider() const;
+
+    // Physics reports for this object.
+    void OnTriggerEnter2D(Host::Physics::Collider2D* other) override;
+    void OnTriggerExit2D(Host::Physics::Collider2D* other) override;
+    void OnCollisionEnter2D(const Host::Physics::Collision2D& collision) override;
+    void OnCollisionExit2D(const Host::Physics::Collision2D& collision) override;
+
+protected:
+    void Awake() override;
+
 private:
     bool Accepts(const BeginCallback& cb, Entities::Entity* other) const;
     bool Accepts(const EndCallback& cb, Entities::Entity* other) const;
 
+    mutable Host::Ref<Host::Physics::Collider2D> collider_;
     BeginCallback triggerEntered_;
     EndCallback triggerExited_;
     BeginCallback collisionEntered_;

@@ -13,6 +13,7 @@
 #include "engine/manager/ILevelManager.h"
 #include "engine/manager/IPositionManager.h"
 #include "host/core/GameObject.h"
+#include "host/physics/PhysicsWorld.h"
 
 namespace Engine::Manager {
 
@@ -46,7 +47,8 @@ void SwapRemove(std::vector<T*>& list, int32_t index, SlotOf slotOf) {
 
 }  // namespace
 
-DefaultEntityManager::DefaultEntityManager(Host::GameObject* view, PhysicsStep physicsStep, TowerCallback levelCallback,
+DefaultEntityManager::DefaultEntityManager(Host::GameObject* view, Host::Physics::PhysicsWorld* physics,
+                                           TowerCallback levelCallback,
                                            Host::Transform* centerPoint, Host::Transform* leftBasePoint,
                                            Host::Transform* rightBasePoint, bool cache)
     : levelCallback_(std::move(levelCallback)),
@@ -54,7 +56,7 @@ DefaultEntityManager::DefaultEntityManager(Host::GameObject* view, PhysicsStep p
       leftBasePoint_(leftBasePoint),
       rightBasePoint_(rightBasePoint),
       view_(view),
-      physicsStep_(std::move(physicsStep)),
+      physics_(physics),
       poolManager_(std::make_unique<DefaultPoolManager>()),
       cache_(cache) {
     entities_.reserve(1000);
@@ -239,7 +241,7 @@ void DefaultEntityManager::OnCollisionEnd(Entity* entity, Entity* other) {
 
 void DefaultEntityManager::Step(float delta) {
     if (levelManager_) levelManager_->UpdateProcess();
-    if (physicsStep_) physicsStep_(delta);
+    if (physics_) physics_->Step(delta);
     for (size_t i = activities_.size(); i-- > 0;) activities_[i]->ProcessUpdate(delta);
 }
 

@@ -10,6 +10,10 @@
 #include "engine/manager/IEntityManager.h"
 #include "engine/utils/TypeCache.h"
 
+namespace Host::Physics {
+class PhysicsWorld;
+}
+
 namespace Engine::Manager {
 
 class DefaultPoolManager;
@@ -19,13 +23,12 @@ class DefaultPoolManager;
 /// Lists hold plain pointers to registered entities and components; that is safe because an entity
 /// (or a cached component) that is destroyed by any path leaves every list first, and the hub clears
 /// every entity's link to it when it goes away before them. Entities marked for destruction are held
-/// by weak handles. The hub steps the physics world through `physicsStep`, which reports the
-/// contacts of that step to the entities' CollisionDetectors while it runs.
+/// by weak handles. The hub steps the physics world by hand; the world reports the contacts of
+/// that step to the entities' CollisionDetectors before its Step returns.
 class DefaultEntityManager : public IEntityManager {
 public:
-    using PhysicsStep = std::function<void(float)>;
-
-    DefaultEntityManager(Host::GameObject* view, PhysicsStep physicsStep, TowerCallback levelCallback,
+    /// `physics` is the battle's world (not owned; it must outlive the hub), null for none.
+    DefaultEntityManager(Host::GameObject* view, Host::Physics::PhysicsWorld* physics, TowerCallback levelCallback,
                          Host::Transform* centerPoint, Host::Transform* leftBasePoint,
                          Host::Transform* rightBasePoint, bool cache = true);
     ~DefaultEntityManager() override;
@@ -105,7 +108,7 @@ private:
     TowerCallback levelCallback_;
     Host::Ref<Host::Transform> centerPoint_, leftBasePoint_, rightBasePoint_;
     Host::Ref<Host::GameObject> view_;
-    PhysicsStep physicsStep_;
+    Host::Physics::PhysicsWorld* physics_;
 
     // Class names, ancestries and the per-class lists.
     Utils::TypeCache typeCache_;

@@ -22,6 +22,7 @@
 #include "engine/manager/ILevelManager.h"
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
+#include "host/physics/PhysicsWorld.h"
 
 namespace BattleTest {
 
@@ -119,19 +120,23 @@ public:
 /// A headless runtime and a hub with the battle's four activities in the battle's order.
 class World {
 public:
-    explicit World(Manager::DefaultEntityManager::PhysicsStep physics = {}) {
+    World() {
+        physics = std::make_unique<Host::Physics::PhysicsWorld>();
         view = Host::GameObject::Create("Level");
         center = Host::GameObject::Create("Center", view->transform())->transform();
         left = Host::GameObject::Create("Left", view->transform())->transform();
         right = Host::GameObject::Create("Right", view->transform())->transform();
-        hub = std::make_unique<Manager::DefaultEntityManager>(view, std::move(physics), Manager::TowerCallback{},
+        hub = std::make_unique<Manager::DefaultEntityManager>(view, physics.get(), Manager::TowerCallback{},
                                                               center, left, right, true);
         hub->AddActivity(std::make_unique<Activity::DestructionActivity>(hub.get()));
         hub->AddActivity(std::make_unique<Activity::UpdateActivity>(hub.get()));
         hub->AddActivity(std::make_unique<Activity::BehaviorActivity>(hub.get(), 0.016666668f));
         hub->AddActivity(std::make_unique<Activity::FightingActivity>(hub.get()));
     }
-    ~World() { hub.reset(); }
+    ~World() {
+        hub.reset();
+        physics.reset();
+    }
 
     /// An object carrying entity class E with a side, an updater and a point component.
     template <typename E = TestUnit>
@@ -150,6 +155,7 @@ public:
     void Frame() { driver.Step(1.0f / 60.0f); }
 
     Host::HeadlessDriver driver{1.0f / 60.0f};
+    std::unique_ptr<Host::Physics::PhysicsWorld> physics;
     Host::GameObject* view = nullptr;
     Host::Transform* center = nullptr;
     Host::Transform* left = nullptr;

@@ -6,6 +6,8 @@
 #include "engine/components/CollisionDetector.h"
 #include "engine/components/Health.h"
 #include "engine/manager/IPositionManager.h"
+#include "host/physics/Collider2D.h"
+#include "host/physics/Rigidbody2D.h"
 
 using namespace BattleTest;
 using Engine::Components::FactionComponent;
@@ -134,8 +136,17 @@ TEST(DefaultEntityManager, CheckAliveEntityIgnoresDeadAndOtherSide) {
 }
 
 TEST(DefaultEntityManager, StepRunsItsStagesInOrder) {
+    struct ContactRecorder : Engine::Collision::ICollisionListener {
+        std::vector<std::string>* order;
+        explicit ContactRecorder(std::vector<std::string>* o) : order(o) {}
+        void OnCollisionEntered(Entity*, Entity*, Host::Vector2, Engine::Manager::IEntityManager*) override {
+            if (order->empty() || order->back() != "physics") order->push_back("physics");
+        }
+        void OnCollisionExited(Entity*, Entity*, Engine::Manager::IEntityManager*) override {}
+    };
     std::vector<std::string> order;
-    World w([&](float dt) { order.push_back("physics"); });
+    World w;
+    w.hub->AddListener(std::make_unique<ContactRecorder>(&order));
     RecordingLevelManager level;
     RecordingFightManager prepare, fight;
     level.onUpdate = [&] { order.push_back("bookkeeping"); };
@@ -154,6 +165,14 @@ TEST(DefaultEntityManager, StepRunsItsStagesInOrder) {
         order.push_back("update");
         unit->KillMe();
     });
+    // A body overlapping a marker area: its contact report arrives during the physics stage.
+    unit->gameObject()->AddComponent<Host::Physics::Rigidbody2D>()->SetBodyType(Host::Physics::RigidbodyType2D::Kinematic);
+    unit->gameObject()->AddComponent<Host::Physics::BoxCollider2D>();
+    unit->gameObject()->AddComponent<Engine::Components::CollisionDetector>();
+    auto* area = w.Make<Engine::Entities::Base>(FactionType::Ally, EntityType::Unknown, "Area");
+    area->gameObject()->AddComponent<Host::Physics::Rigidbody2D>()->SetBodyType(Host::Physics::RigidbodyType2D::Static);
+    area->gameObject()->AddComponent<Host::Physics::BoxCollider2D>()->SetIsTrigger(true);
+    w.hub->AddEntity(area);
     w.hub->AddEntity(unit);
     w.hub->Step(0.016666668f);
     EXPECT_EQ(order, (std::vector<std::string>{"bookkeeping", "physics", "prepare", "fight", "behaviour", "update",
