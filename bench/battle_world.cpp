@@ -1,0 +1,236 @@
+// One fixed battle step with N registered units, each with a body, an updater and a behaviour
+// component, crowded so that their colliders overlap as armies do in a fight; and a bare Box2D
+// world with the same bodies stepped alone. Prints the ratio of the two per N at the end.
+//
+//   BM_BattleStep/N   the hub's Step: bookkeeping, physics with contact reports to the four
+//                     collision rules, fighting, behaviour ticks, update callbacks, destruction
+//   BM_BareBox2D/N    Box2D alone with the same bodies and sensors (kinematic units simulated as
+//                     heavy dynamic bodies, as the physics layer does), a listener that only counts
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include "engine/activity/Activities.h"
+#include "engine/collision/Listeners.h"
+#include "engine/components/Behaviours.h"
+#include "engine/components/CollisionDetector.h"
+#include "engine/components/FactionComponent.h"
+#include "engine/components/HasBehavior.h"
+#include "engine/components/PointComponent.h"
+#include "engine/components/Updater.h"
+#include "engine/entities/Soldier.h"
+#include "engine/manager/DefaultEntityManager.h"
+#include "engine/manager/DefaultFightManager.h"
+#include "engine/manager/DefaultLevelManager.h"
+#include "engine/manager/IPreloadManager.h"
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+#include "host/core/Random.h"
+#include "host/core/Runtime.h"
+#include "host/physics/Collider2D.h"
+#include "host/physics/PhysicsWorld.h"
+#include "host/physics/Rigidbody2D.h"
+
+namespace {
+
+using namespace Engine;
+using Components::FactionType;
+
+constexpr float kStep = 0.016666668f;
+constexpr float kHalfHeight = 2.0f;
+constexpr float kUnitW = 0.6f, kUnitH = 1.2f;
+
+struct Placement {
+    float x, y, vx;
+    FactionType side;
+};
+
+// Half the width of the melee strip: it grows with N so each unit overlaps a few others.
+float HalfWidth(int n) { return std::max(3.0f, static_cast<float>(n) * 0.08f); }
+
+// Two armies meeting in the middle of the strip.
+std::vector<Placement> Crowd(int n) {
+    Host::Random random(42);
+    float half = HalfWidth(n);
+    std::vector<Placement> out;
+    for (int i = 0; i < n; ++i) {
+        bool ally = i % 2 == 0;
+        float x = ally ? random.Range(-half, 0.5f) : random.Range(-0.5f, half);
+        out.push_back({x, random.Range(-kHalfHeight, kHalfHeight), ally ? 1.0f : -1.0f,
+                       ally ? FactionType::Ally : FactionType::Enemy});
+    }
+    return out;
+}
+
+struct NoPlans : Manager::IPreloadManager {
+    Strategy::Level::EnemyConfig config;
+    const Strategy::Level::EnemyConfig& EnemyConfig() const override { return config; }
+};
+
+// The battle world of one benchmark run.
+struct Battle {
+    explicit Battle(int n) {
+        Host::Log::SetConsoleEnabled(false);
+        runtime = std::make_unique<Host::Runtime>();
+        physics = std::make_unique<Host::Physics::PhysicsWorld>();
+        view = Host::GameObject::Create("Level");
+        hub = std::make_unique<Manager::DefaultEntityManager>(view, physics.get(), Manager::TowerCallback{},
+                                                              view->transform(), view->transform(),
+                                                              view->transform(), true);
+        level = std::make_unique<Manager::DefaultLevelManager>(hub.get(), plans, Manager::LevelCallback{}, 1);
+        prepare = std::make_unique<Manager::DefaultFightManager>(Components::SoldierState::Prepair);
+        fight = std::make_unique<Manager::DefaultFightManager>(Components::SoldierState::Fight);
+        hub->SetLevelManager(level.get());
+        hub->SetPrepairManager(prepare.get());
+        hub->SetFightManager(fight.get());
+        hub->AddActivity(std::make_unique<Activity::DestructionActivity>(hub.get()));
+        hub->AddActivity(std::make_unique<Activity::UpdateActivity>(hub.get()));
+        hub->AddActivity(std::make_unique<Activity::BehaviorActivity>(hub.get(), kStep));
+        hub->AddActivity(std::make_unique<Activity::FightingActivity>(hub.get()));
+        hub->AddListener(std::make_unique<Collision::MiningListener>());
+        hub->AddListener(std::make_unique<Collision::SoldierListener>());
+        hub->AddListener(std::make_unique<Collision::DamageListener>());
+        hub->AddListener(std::make_unique<Collision::TowerListener>());
+        for (const Placement& p : Crowd(n)) Spawn(p, HalfWidth(n));
+        // Let the contacts settle so the measured steps are steady-state.
+        for (int i = 0; i < 5; ++i) hub->Step(kStep);
+    }
+    ~Battle() {
+        hub.reset();
+        physics.reset();
+        runtime.reset();
+    }
+
+    void Spawn(const Placement& p, float half) {
+        auto* go = Host::GameObject::Create("Unit");
+        go->transform()->SetPosition({p.x, p.y, 0});
+        auto* unit = go->AddComponent<Entities::Soldier>();
+        unit->SetType(Entities::EntityType::Sword);
+        auto* faction = go->AddComponent<Components::FactionComponent>();
+        faction->SetFaction(p.side);
+        faction->SetReceiver(Components::ReceiverType::Soldier);
+        go->AddComponent<Components::PointComponent>();
+        go->AddComponent<Components::Soldiering>();
+        go->AddComponent<Components::HasBehavior>();
+        auto* body = go->AddComponent<Host::Physics::Rigidbody2D>();
+        body->SetBodyType(Host::Physics::RigidbodyType2D::Kinematic);
+        auto* box = go->AddComponent<Host::Physics::BoxCollider2D>();
+        box->SetSize({kUnitW, kUnitH});
+        box->SetIsTrigger(true);
+        go->AddComponent<Components::CollisionDetector>();
+        auto* updater = go->AddComponent<Components::Updater>();
+        // Units pace back and forth through the melee, so contacts keep beginning and ending.
+        Host::Physics::Rigidbody2D* b = body;
+        Host::Transform* t = go->transform();
+        updater->OnUpdate([b, t, half](float) {
+            float x = t->position().x;
+            Host::Vector2 v = b->velocity();
+            if ((x > half && v.x > 0) || (x < -half && v.x < 0)) b->SetVelocity({-v.x, 0});
+        });
+        body->SetVelocity({p.vx, 0});
+        hub->AddEntity(unit);
+    }
+
+    NoPlans plans;
+    std::unique_ptr<Host::Runtime> runtime;
+    std::unique_ptr<Host::Physics::PhysicsWorld> physics;
+    Host::GameObject* view = nullptr;
+    std::unique_ptr<Manager::DefaultEntityManager> hub;
+    std::unique_ptr<Manager::DefaultLevelManager> level;
+    std::unique_ptr<Manager::DefaultFightManager> prepare, fight;
+};
+
+void BM_BattleStep(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)));
+    for (auto _ : state) battle.hub->Step(kStep);
+    state.counters["entities"] = static_cast<double>(battle.hub->Entities().size());
+    state.counters["touching"] = static_cast<double>(battle.physics->TouchingContactCount());
+}
+
+class CountingListener : public b2ContactListener {
+public:
+    void BeginContact(b2Contact*) override { ++begins; }
+    void EndContact(b2Contact*) override { ++ends; }
+    long begins = 0, ends = 0;
+};
+
+void BM_BareBox2D(benchmark::State& state) {
+    b2World world(b2Vec2(0, -10));
+    CountingListener listener;
+    world.SetContactListener(&listener);
+    std::vector<b2Body*> bodies;
+    for (const Placement& p : Crowd(static_cast<int>(state.range(0)))) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(p.x, p.y);
+        def.gravityScale = 0;
+        def.fixedRotation = true;
+        b2Body* body = world.CreateBody(&def);
+        b2PolygonShape box;
+        box.SetAsBox(kUnitW * 0.5f, kUnitH * 0.5f);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        fixture.isSensor = true;
+        body->CreateFixture(&fixture);
+        b2MassData mass{Host::Physics::PhysicsWorld::kKinematicMass, b2Vec2(0, 0), Host::Physics::PhysicsWorld::kKinematicMass};
+        body->SetMassData(&mass);
+        body->SetLinearVelocity(b2Vec2(p.vx, 0));
+        bodies.push_back(body);
+    }
+    float half = HalfWidth(static_cast<int>(state.range(0)));
+    auto pace = [&] {
+        for (b2Body* body : bodies) {
+            b2Vec2 v = body->GetLinearVelocity();
+            float x = body->GetPosition().x;
+            if ((x > half && v.x > 0) || (x < -half && v.x < 0)) body->SetLinearVelocity(b2Vec2(-v.x, 0));
+        }
+    };
+    for (int i = 0; i < 5; ++i) {
+        world.Step(kStep, 8, 3);
+        pace();
+    }
+    for (auto _ : state) {
+        world.Step(kStep, 8, 3);
+        pace();
+    }
+    state.counters["contacts"] = static_cast<double>(world.GetContactCount());
+}
+
+BENCHMARK(BM_BattleStep)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBox2D)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per iteration so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int n : {50, 200, 1000}) {
+        auto full = reporter.times.find("BM_BattleStep/" + std::to_string(n));
+        auto bare = reporter.times.find("BM_BareBox2D/" + std::to_string(n));
+        if (full == reporter.times.end() || bare == reporter.times.end() || bare->second <= 0) continue;
+        std::printf("N=%-5d full step %9.1f us   bare Box2D %9.1f us   ratio %.2f\n", n, full->second, bare->second,
+                    full->second / bare->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
