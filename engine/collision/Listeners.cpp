@@ -17,30 +17,53 @@ using Entities::Entity;
 
 namespace {
 
-FactionType SideOf(const Entity* e) {
-    auto* f = e->GetComponent<FactionComponent>();
+// A registered entity's parts come from the hub's record (a lookup made once, at registration);
+// an unregistered one's from its object.
+template <typename T>
+T* Part(Entity* e, Host::Ref<Host::Object> Entity::HubSlots::*slot) {
+    if (e->Hub().looked) return static_cast<T*>((e->Hub().*slot).Get());
+    return e->GetComponent<T>();
+}
+FactionComponent* FactionOf(Entity* e) {
+    if (e->Hub().looked) return static_cast<FactionComponent*>(e->Hub().components[0]);
+    return e->GetComponent<FactionComponent>();
+}
+Soldiering* SoldieringOf(Entity* e) { return Part<Soldiering>(e, &Entity::HubSlots::soldiering); }
+Mining* MiningOf(Entity* e) { return Part<Mining>(e, &Entity::HubSlots::mining); }
+Towering* ToweringOf(Entity* e) { return Part<Towering>(e, &Entity::HubSlots::towering); }
+Shootable* ShootableOf(Entity* e) { return Part<Shootable>(e, &Entity::HubSlots::shootable); }
+DamageReceiver* ReceiverOf(Entity* e) { return Part<DamageReceiver>(e, &Entity::HubSlots::receiver); }
+DamageDealer* DealerOf(Entity* e) { return Part<DamageDealer>(e, &Entity::HubSlots::dealer); }
+DamageDealer* ContactDealerOf(Entity* e) {
+    if (e->Hub().looked) return static_cast<DamageDealer*>(e->Hub().contactDealer.Get());
+    DamageDealer* d = e->GetComponent<InstantDamageDealer>();
+    return d ? d : e->GetComponent<CastDamageDealer>();
+}
+
+FactionType SideOf(Entity* e) {
+    auto* f = FactionOf(e);
     return f ? f->Faction() : FactionType::Unknown;
 }
 bool IsBase(const Entity* e) { return dynamic_cast<const Entities::Base*>(e) != nullptr; }
 bool IsRearArea(const Entity* e) { return dynamic_cast<const Entities::RearArea*>(e) != nullptr; }
-bool IsOwnBase(const Entity* entity, const Entity* other) { return IsBase(other) && SideOf(other) == SideOf(entity); }
-bool IsEnemyBase(const Entity* entity, const Entity* other) { return IsBase(other) && SideOf(other) != SideOf(entity); }
+bool IsOwnBase(Entity* entity, Entity* other) { return IsBase(other) && SideOf(other) == SideOf(entity); }
+bool IsEnemyBase(Entity* entity, Entity* other) { return IsBase(other) && SideOf(other) != SideOf(entity); }
 
 }  // namespace
 
 void DamageListener::OnCollisionEntered(Entity* entity, Entity* other, Host::Vector2, Manager::IEntityManager*) {
-    DamageDealer* dealer = entity->GetComponent<InstantDamageDealer>();
-    if (!dealer) dealer = entity->GetComponent<CastDamageDealer>();
-    auto* shootable = entity->GetComponent<Shootable>();
-    auto* receiver = other->GetComponent<DamageReceiver>();
-    auto* mine = entity->GetComponent<FactionComponent>();
-    auto* theirs = other->GetComponent<FactionComponent>();
+    DamageDealer* dealer = ContactDealerOf(entity);
+    if (!dealer) return;
+    auto* shootable = ShootableOf(entity);
+    auto* receiver = ReceiverOf(other);
+    auto* mine = FactionOf(entity);
+    auto* theirs = FactionOf(other);
     if (!dealer || !shootable || !receiver || !mine || !theirs || mine->Faction() == theirs->Faction()) return;
     dealer->AddReceiver(receiver, shootable->GetDamage());
 }
 
 void SoldierListener::OnCollisionEntered(Entity* entity, Entity* other, Host::Vector2, Manager::IEntityManager*) {
-    auto* soldiering = entity->GetComponent<Soldiering>();
+    auto* soldiering = SoldieringOf(entity);
     if (!soldiering) return;
     if (IsBase(other) || IsRearArea(other)) soldiering->SetBehindTheBase();
     if (IsBase(other)) {
@@ -55,7 +78,7 @@ void SoldierListener::OnCollisionEntered(Entity* entity, Entity* other, Host::Ve
 }
 
 void SoldierListener::OnCollisionExited(Entity* entity, Entity* other, Manager::IEntityManager*) {
-    auto* soldiering = entity->GetComponent<Soldiering>();
+    auto* soldiering = SoldieringOf(entity);
     if (!soldiering) return;
     if (IsBase(other) || IsRearArea(other)) soldiering->SetBehindTheBase();
     if (IsBase(other)) {
@@ -71,11 +94,11 @@ void SoldierListener::OnCollisionExited(Entity* entity, Entity* other, Manager::
     if (IsBase(other))
         if (auto* wizard = dynamic_cast<Entities::Wizard*>(entity)) wizard->StartToSpawn();
     if (IsBase(other) || IsRearArea(other))
-        if (auto* faction = entity->GetComponent<FactionComponent>()) faction->SetInRearArea(false);
+        if (auto* faction = FactionOf(entity)) faction->SetInRearArea(false);
 }
 
 void MiningListener::OnCollisionEntered(Entity* entity, Entity* other, Host::Vector2, Manager::IEntityManager*) {
-    auto* mining = entity->GetComponent<Mining>();
+    auto* mining = MiningOf(entity);
     if (!mining) return;
     bool base = IsBase(other);
     bool rear = IsRearArea(other);
@@ -113,7 +136,7 @@ void MiningListener::OnCollisionEntered(Entity* entity, Entity* other, Host::Vec
 }
 
 void MiningListener::OnCollisionExited(Entity* entity, Entity* other, Manager::IEntityManager*) {
-    auto* mining = entity->GetComponent<Mining>();
+    auto* mining = MiningOf(entity);
     if (!mining) return;
     bool areas = IsBase(other) || IsRearArea(other);
     if (areas) mining->SetBehindTheBase();
@@ -125,19 +148,19 @@ void MiningListener::OnCollisionExited(Entity* entity, Entity* other, Manager::I
 }
 
 void TowerListener::OnCollisionEntered(Entity* entity, Entity* other, Host::Vector2, Manager::IEntityManager*) {
-    auto* towering = entity->GetComponent<Towering>();
+    auto* towering = ToweringOf(entity);
     if (towering && towering->State() == TowerState::Retreat && IsRearArea(other)) towering->ReachRearArea();
 }
 
 void EncounterListener::OnCollisionEntered(Entity* entity, Entity* other, Host::Vector2, Manager::IEntityManager*) {
     if (SideOf(entity) == SideOf(other)) return;
-    auto* dealer = entity->GetComponent<DamageDealer>();
-    auto* receiver = other->GetComponent<DamageReceiver>();
+    auto* dealer = DealerOf(entity);
+    auto* receiver = ReceiverOf(other);
     if (!dealer || !receiver || !dealer->IsAlive() || !receiver->IsAlive()) return;
-    auto* mining = entity->GetComponent<Mining>();
+    auto* mining = MiningOf(entity);
     if (mining && (mining->FightState() == FightingState::Prepair || mining->FightState() == FightingState::Fight))
         dealer->OnCollisionEntered(receiver);
-    auto* soldiering = entity->GetComponent<Soldiering>();
+    auto* soldiering = SoldieringOf(entity);
     if (soldiering && (soldiering->State() == SoldierState::Prepair || soldiering->State() == SoldierState::Fight))
         dealer->OnCollisionEntered(receiver);
 }

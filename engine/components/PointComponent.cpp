@@ -15,9 +15,14 @@ FactionType PointComponent::GetFactionType() const {
 }
 
 int PointComponent::GetPoint() const {
+    if (!looked_) {
+        health_ = GetComponent<Health>();
+        shootable_ = GetComponent<Shootable>();
+        looked_ = true;
+    }
     int points = 0;
-    if (auto* health = GetComponent<Health>()) points = static_cast<int>(health->MaxHealth() - health->TakenDamage());
-    if (auto* shootable = GetComponent<Shootable>()) {
+    if (auto* health = static_cast<Health*>(health_.Get())) points = static_cast<int>(health->MaxHealth() - health->TakenDamage());
+    if (auto* shootable = static_cast<Shootable*>(shootable_.Get())) {
         float top = shootable->Amount().empty() ? 0.0f : shootable->Amount().back();
         points += static_cast<int>((top + shootable->SkillDamage()) * shootable->BoostDamage());
     }

@@ -21,6 +21,9 @@ protected:
 
 private:
     Host::Ref<FactionComponent> faction_;
+    // Looked up on first use (every step reads them).
+    mutable Host::Ref<Host::Object> health_, shootable_;
+    mutable bool looked_ = false;
 };
 
 /// Names the child transform that holds the visible body (movement flips it).

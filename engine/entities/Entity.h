@@ -86,9 +86,12 @@ public:
 
     /// The hub's record of this entity's cached components (FactionComponent, Updater,
     /// HasBehavior, PointComponent, in that order) and its collision detector; hub use only.
+    /// The components the collision rules read are looked up once, when the entity registers.
     struct HubSlots {
         std::array<Components::EntityComponent*, 4> components{};
         Host::Ref<Host::Object> detector;
+        Host::Ref<Host::Object> soldiering, mining, towering, contactDealer, dealer, shootable, receiver;
+        bool looked = false;
     };
     HubSlots& Hub() { return hub_; }
 

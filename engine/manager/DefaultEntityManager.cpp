@@ -1,6 +1,10 @@
 #include "engine/manager/DefaultEntityManager.h"
 
+#include "engine/components/Behaviours.h"
 #include "engine/components/CollisionDetector.h"
+#include "engine/components/DamageDealer.h"
+#include "engine/components/DamageReceiver.h"
+#include "engine/components/Shootable.h"
 #include "engine/components/FactionComponent.h"
 #include "engine/components/HasBehavior.h"
 #include "engine/components/KillTrigger.h"
@@ -89,6 +93,17 @@ bool DefaultEntityManager::AddEntity(Entity* entity) {
         detector->SetTriggerEntered(begin).SetCollisionEntered(begin).SetTriggerExited(end).SetCollisionExited(end);
         entity->Hub().detector = detector;
     }
+    auto& slots = entity->Hub();
+    slots.soldiering = entity->GetComponent<Components::Soldiering>();
+    slots.mining = entity->GetComponent<Components::Mining>();
+    slots.towering = entity->GetComponent<Components::Towering>();
+    Components::DamageDealer* contact = entity->GetComponent<Components::InstantDamageDealer>();
+    if (!contact) contact = entity->GetComponent<Components::CastDamageDealer>();
+    slots.contactDealer = contact;
+    slots.dealer = entity->GetComponent<Components::DamageDealer>();
+    slots.shootable = entity->GetComponent<Components::Shootable>();
+    slots.receiver = entity->GetComponent<Components::DamageReceiver>();
+    slots.looked = true;
     if (auto* updater = entity->GetComponent<Components::Updater>()) updater->Begin();
     entity->Index()[0] = static_cast<int32_t>(entities_.size());
     entities_.push_back(entity);
@@ -122,6 +137,7 @@ bool DefaultEntityManager::RemoveEntity(Entity* entity) {
     if (auto* detector = static_cast<Components::CollisionDetector*>(entity->Hub().detector.Get()))
         detector->ClearCallbacks();
     entity->Hub().detector.Reset();
+    entity->Hub().looked = false;
     if (cache_) RemoveFromCaches(entity);
     entity->SetEntityManager(nullptr);
     return true;
