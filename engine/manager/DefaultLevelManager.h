@@ -65,6 +65,8 @@ private:
     int32_t currentEnemyPopulation_ = 0;
     bool inEnemyArea_ = false;
     bool inFormation_ = false;
+    // One log line for a plan list that does not cover the level.
+    mutable bool warned_ = false;
 };
 
 }  // namespace Engine::Manager

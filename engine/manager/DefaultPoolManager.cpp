@@ -38,7 +38,8 @@ Entities::Entity* DefaultPoolManager::InstantiateEntity(const std::shared_ptr<co
     auto& pool = pools_[*id];
     if (!pool) {
         pool = std::make_unique<Utils::ComponentPool<Entities::Entity>>(prefab);
-    } else if (pool->Template() != prefab && pool->Template()->path() != prefab->path()) {
+    } else if (pool->Template() != prefab && pool->Template()->path() != prefab->path() &&
+               warnedShared_.insert(prefab->path()).second) {
         Host::Log::Warningf("[DefaultPoolManager] '{}' shares pool id '{}' with '{}' and is served from its instances",
                             prefab->path(), *id, pool->Template()->path());
     }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/manager/IPoolManager.h"
@@ -25,6 +26,8 @@ protected:
 
 private:
     std::map<std::string, std::unique_ptr<Utils::ComponentPool<Entities::Entity>>> pools_;
+    // Templates already reported for sharing another template's pool id.
+    std::set<std::string> warnedShared_;
 };
 
 }  // namespace Engine::Manager
