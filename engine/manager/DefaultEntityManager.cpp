@@ -133,7 +133,9 @@ bool DefaultEntityManager::RemoveEntity(Entity* entity) {
     if (index < 0 || index >= static_cast<int32_t>(entities_.size()) || entities_[index] != entity) return false;
     entity->Index()[0] = -1;
     SwapRemove(entities_, index, [](Entity* e) -> int32_t& { return e->Index()[0]; });
-    if (auto* updater = static_cast<Components::Updater*>(entity->Hub().components[1])) updater->End();
+    auto* updater = static_cast<Components::Updater*>(entity->Hub().components[1]);
+    if (!updater && !cache_) updater = entity->GetComponent<Components::Updater>();
+    if (updater) updater->End();
     if (auto* detector = static_cast<Components::CollisionDetector*>(entity->Hub().detector.Get()))
         detector->ClearCallbacks();
     entity->Hub().detector.Reset();

@@ -93,7 +93,15 @@ public:
     /// Number of per-class lists (entity and component) the hub keeps.
     size_t ListCount() const { return entityLists_.size() + componentLists_.size(); }
 
+    bool CachesLists() const override { return cache_; }
+
 protected:
+    std::vector<Entities::Entity*>& ScratchEntities(const std::string& name) const override {
+        return scratchEntities_[name];
+    }
+    std::vector<Components::EntityComponent*>& ScratchComponents(const std::string& name) const override {
+        return scratchComponents_[name];
+    }
     const std::vector<Entities::Entity*>* EntityListByName(const std::string& name) const override;
     const std::vector<Components::EntityComponent*>* ComponentListByName(const char* name) const override;
 
@@ -114,6 +122,10 @@ private:
     Utils::TypeCache typeCache_;
     std::unordered_map<std::string, std::vector<Entities::Entity*>> entityLists_;
     std::unordered_map<std::string, std::vector<Components::EntityComponent*>> componentLists_;
+
+    // Lists built per query when the caches are off.
+    mutable std::unordered_map<std::string, std::vector<Entities::Entity*>> scratchEntities_;
+    mutable std::unordered_map<std::string, std::vector<Components::EntityComponent*>> scratchComponents_;
 
     // Contact fan-out and the step's stages, in order of addition (owned).
     std::vector<std::unique_ptr<Collision::ICollisionListener>> listeners_;

@@ -104,14 +104,30 @@ public:
     virtual void Step(float delta) = 0;
 
     /// Registered entities of class M (or derived from it): the live list.
+    /// Without the caches the list is built anew by walking the entities, and lives until the next
+    /// query for the same class.
     template <typename M>
     EntityList<M> FindEntities() const {
+        if (!CachesLists()) {
+            auto& out = ScratchEntities(M::StaticClass().name);
+            out.clear();
+            for (Entities::Entity* e : Entities())
+                if (dynamic_cast<M*>(e)) out.push_back(e);
+            return EntityList<M>(&out);
+        }
         return EntityList<M>(EntityListByName(M::StaticClass().name));
     }
     /// Cached components of class M (FactionComponent, Updater, HasBehavior, PointComponent): the
     /// live list; empty for any other class.
     template <typename M>
     ComponentList<M> FindComponents() const {
+        if (!CachesLists()) {
+            auto& out = ScratchComponents(typeid(M).name());
+            out.clear();
+            for (Entities::Entity* e : Entities())
+                for (M* c : e->gameObject()->template GetComponents<M>()) out.push_back(c);
+            return ComponentList<M>(&out);
+        }
         if constexpr (requires { M::CacheName(); })
             return ComponentList<M>(ComponentListByName(M::CacheName()));
         else
@@ -121,7 +137,12 @@ public:
     /// A cached component destroyed while its entity stays registered leaves its list.
     virtual void ForgetComponent(Components::EntityComponent* component) = 0;
 
+    /// Whether the per-class lists are kept (the battle always keeps them).
+    virtual bool CachesLists() const = 0;
+
 protected:
+    virtual std::vector<Entities::Entity*>& ScratchEntities(const std::string& name) const = 0;
+    virtual std::vector<Components::EntityComponent*>& ScratchComponents(const std::string& name) const = 0;
     virtual const std::vector<Entities::Entity*>* EntityListByName(const std::string& name) const = 0;
     virtual const std::vector<Components::EntityComponent*>* ComponentListByName(const char* name) const = 0;
 };

@@ -377,3 +377,24 @@ TEST(DefaultEntityManager, HubGoingFirstCutsTheEntitiesLinks) {
     Host::Destroy(unit->gameObject());
     w.Frame();
 }
+
+TEST(DefaultEntityManager, WithoutCachesQueriesWalkTheEntities) {
+    Host::HeadlessDriver driver;
+    Engine::Manager::DefaultEntityManager hub(nullptr, nullptr, {}, nullptr, nullptr, nullptr, false);
+    auto* go = Host::GameObject::Create("Unit");
+    auto* unit = go->AddComponent<TestUnit>();
+    go->AddComponent<Engine::Components::Health>();
+    auto* updater = go->AddComponent<Updater>();
+    int ends = 0;
+    updater->OnEnd([&] { ++ends; });
+    auto* statue = Host::GameObject::Create("Statue")->AddComponent<Engine::Entities::Statue>();
+    hub.AddEntity(unit);
+    hub.AddEntity(statue);
+    EXPECT_EQ(hub.FindEntities<Soldier>().ToVector(), (std::vector<Soldier*>{unit}));
+    EXPECT_EQ(hub.FindEntities<Entity>().size(), 2u);
+    EXPECT_EQ(hub.FindComponents<Engine::Components::Health>().size(), 1u) << "any class, without caches";
+    EXPECT_EQ(hub.FindComponents<Updater>()[0], updater);
+    hub.RemoveEntity(unit);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(hub.FindEntities<Soldier>().empty());
+}
