@@ -1,0 +1,358 @@
+#include "host/behavior/BehaviorTree.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+#include "host/scene/ComponentRegistry.h"
+
+namespace Host::Behavior {
+
+HOST_REGISTER_COMPONENT(BehaviorTree, "BehaviorTree");
+
+namespace {
+
+uint64_t g_nextRun = 0;
+
+const char* KindName(NodeKind k) {
+    switch (k) {
+        case NodeKind::Sequence: return "sequence";
+        case NodeKind::Selector: return "selector";
+        case NodeKind::Parallel: return "parallel";
+        case NodeKind::Repeat: return "repeat";
+        case NodeKind::UntilFail: return "untilFail";
+        case NodeKind::Inverter: return "inverter";
+        case NodeKind::Succeeder: return "succeeder";
+        case NodeKind::Task: return "task";
+        case NodeKind::Condition: return "condition";
+    }
+    return "?";
+}
+
+std::string Join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "'" : ", '") + p + "'";
+    return out;
+}
+
+// Finds the one method a leaf names among the components of `go`; throws with the reason.
+std::unique_ptr<BoundTask> Resolve(const LeafDef& leaf, NodeKind kind, const GameObject& go, Component*& target) {
+    std::span<const TaskRegistry::Candidate> all = TaskRegistry::Find(leaf.name);
+    if (all.empty()) throw BehaviorError("unknown task '" + leaf.name + "' (no component type binds it)");
+
+    struct Found {
+        TaskRegistry::Candidate candidate;
+        Component* component;
+    };
+    std::vector<Found> present;
+    std::vector<std::string> typesWithName;
+    for (const auto& c : all) {
+        if (!leaf.component.empty() && c.type->name != leaf.component) continue;
+        if (std::find(typesWithName.begin(), typesWithName.end(), c.type->name) == typesWithName.end())
+            typesWithName.push_back(c.type->name);
+        if (Component* comp = c.type->find(go)) present.push_back({c, comp});
+    }
+    if (typesWithName.empty())
+        throw BehaviorError("component type '" + leaf.component + "' has no task '" + leaf.name + "'");
+    if (present.empty())
+        throw BehaviorError("task '" + leaf.name + "' needs a component the object does not have (" +
+                            Join(typesWithName) + ")");
+
+    std::vector<Found> matching;
+    std::vector<size_t> arities;
+    for (const Found& f : present) {
+        if (f.candidate.binding->arity == leaf.args.size())
+            matching.push_back(f);
+        else if (std::find(arities.begin(), arities.end(), f.candidate.binding->arity) == arities.end())
+            arities.push_back(f.candidate.binding->arity);
+    }
+    if (matching.empty()) {
+        std::sort(arities.begin(), arities.end());
+        std::string takes;
+        for (size_t i = 0; i < arities.size(); ++i)
+            takes += (i == 0 ? "" : i + 1 == arities.size() ? " or " : ", ") + std::to_string(arities[i]);
+        bool one = arities.size() == 1 && arities[0] == 1;
+        throw BehaviorError("task '" + leaf.name + "' takes " + takes + (one ? " argument" : " arguments") +
+                            ", not " + std::to_string(leaf.args.size()));
+    }
+    if (matching.size() > 1) {
+        // The same component found through its own type and a base type: its own type's binding wins.
+        bool oneComponent = std::all_of(matching.begin(), matching.end(),
+                                        [&](const Found& f) { return f.component == matching[0].component; });
+        const Found* exact = nullptr;
+        if (oneComponent)
+            for (const Found& f : matching)
+                if (f.candidate.type->type == std::type_index(typeid(*f.component))) exact = &f;
+        if (!exact) {
+            std::vector<std::string> names;
+            for (const Found& f : matching) names.push_back(f.candidate.type->name);
+            throw BehaviorError("task '" + leaf.name + "' is offered by " + Join(names) +
+                                " on this object; say which with \"component\"");
+        }
+        matching = {*exact};
+    }
+    const Found& chosen = matching[0];
+    if (kind == NodeKind::Condition && !chosen.candidate.binding->isCondition)
+        throw BehaviorError("'" + leaf.name + "' is an action, not a condition (use \"task\")");
+    try {
+        auto call = chosen.candidate.binding->make(leaf.args);
+        target = chosen.component;
+        return call;
+    } catch (const TaskArgError& e) {
+        throw BehaviorError("task '" + leaf.name + "': " + e.what());
+    }
+}
+
+}  // namespace
+
+const char* StatusName(Status status) {
+    switch (status) {
+        case Status::Running: return "Running";
+        case Status::Success: return "Success";
+        case Status::Failure: return "Failure";
+    }
+    return "?";
+}
+
+void BehaviorTree::Reflect(Fields<BehaviorTree>& f) { f.Field("tree", &BehaviorTree::ref_); }
+
+BehaviorTree::BehaviorTree() { ref_.owner_ = this; }
+
+BehaviorTree::~BehaviorTree() = default;
+
+void BehaviorTree::SetTree(const std::string& path) { Bind(BehaviorAsset::Load(path)); }
+
+void BehaviorTree::SetTree(std::shared_ptr<const BehaviorAsset> asset) { Bind(std::move(asset)); }
+
+void BehaviorTree::Bind(std::shared_ptr<const BehaviorAsset> asset) {
+    if (!asset) throw BehaviorError("no behaviour tree given");
+    if (ticking_) throw BehaviorError(asset->file() + ": a tree cannot be replaced while it ticks");
+    const auto& nodes = asset->nodes();
+    std::vector<LeafRun> leaves(asset->leaves().size());
+    for (uint32_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].leaf < 0) continue;
+        const LeafDef& def = asset->leaves()[static_cast<size_t>(nodes[i].leaf)];
+        try {
+            Component* target = nullptr;
+            leaves[static_cast<size_t>(nodes[i].leaf)].call = Resolve(def, nodes[i].kind, *gameObject(), target);
+            leaves[static_cast<size_t>(nodes[i].leaf)].target = target;
+        } catch (const BehaviorError& e) {
+            throw BehaviorError(asset->file() + ": node " + nodes[i].pointer + ": " + e.what() + " (object '" +
+                                name() + "')");
+        }
+    }
+    Reset();
+    runs_.assign(nodes.size(), NodeRun{});
+    leaves_ = std::move(leaves);
+    asset_ = std::move(asset);
+    ref_.path_ = asset_->path();
+}
+
+void BehaviorTree::BindFromTemplate() {
+    if (ref_.path_.empty()) return;
+    try {
+        Bind(BehaviorAsset::Load(ref_.path_));
+    } catch (const BehaviorError& e) {
+        throw FieldError(std::string("field 'tree': ") + e.what());
+    }
+}
+
+Status BehaviorTree::Tick() {
+    if (!asset_) return Status::Failure;
+    if (ticking_) {
+        Log::Errorf("[BehaviorTree] '{}': Tick called from inside its own tick; refused", name());
+        return Status::Running;
+    }
+    ticking_ = true;
+    Status s = TickNode(0);
+    ticking_ = false;
+    if (resetPending_) {
+        resetPending_ = false;
+        Reset();
+    }
+    return s;
+}
+
+void BehaviorTree::Reset() {
+    if (!asset_ || runs_.empty()) return;
+    if (ticking_) {
+        resetPending_ = true;  // the nodes on the stack are still being ticked
+        return;
+    }
+    if (runs_[0].running) Abort(0);
+}
+
+void BehaviorTree::Enter(uint32_t i) {
+    const NodeDef& d = asset_->nodes()[i];
+    NodeRun& s = runs_[i];
+    s.running = true;
+    s.child = 0;
+    s.count = 0;
+    if (d.kind == NodeKind::Parallel)
+        for (uint32_t c : asset_->children(i)) runs_[c].finished = false;
+    if (d.leaf >= 0) {
+        LeafRun& l = leaves_[static_cast<size_t>(d.leaf)];
+        l.run = ++g_nextRun;
+        l.firstTick = true;
+        l.pending = Status::Running;
+    }
+}
+
+void BehaviorTree::Abort(uint32_t i) {
+    NodeRun& s = runs_[i];
+    if (!s.running) return;
+    s.running = false;
+    for (uint32_t c : asset_->children(i)) Abort(c);
+}
+
+Status BehaviorTree::TickNode(uint32_t i) {
+    const NodeDef& d = asset_->nodes()[i];
+    if (!runs_[i].running) Enter(i);
+    std::span<const uint32_t> children = asset_->children(i);
+    Status r = Status::Running;
+    switch (d.kind) {
+        case NodeKind::Sequence:
+        case NodeKind::Selector: {
+            // A sequence goes on while children succeed, a selector while they fail.
+            Status goOn = d.kind == NodeKind::Sequence ? Status::Success : Status::Failure;
+            r = goOn;
+            while (runs_[i].child < children.size()) {
+                Status c = TickNode(children[runs_[i].child]);
+                if (c != goOn) {
+                    r = c;
+                    break;
+                }
+                ++runs_[i].child;
+            }
+            break;
+        }
+        case NodeKind::Parallel: {
+            bool allDone = true, failed = false;
+            for (uint32_t c : children) {
+                NodeRun& cs = runs_[c];
+                if (!cs.finished) {
+                    Status cr = TickNode(c);
+                    if (cr != Status::Running) {
+                        runs_[c].finished = true;
+                        runs_[c].result = cr;
+                    }
+                }
+                if (!runs_[c].finished)
+                    allDone = false;
+                else if (runs_[c].result == Status::Failure)
+                    failed = true;
+                if (failed) break;
+            }
+            if (failed) {
+                for (uint32_t c : children) Abort(c);
+                r = Status::Failure;
+            } else {
+                r = allDone ? Status::Success : Status::Running;
+            }
+            break;
+        }
+        case NodeKind::Repeat: {
+            Status c = TickNode(children[0]);
+            if (c == Status::Failure) {
+                r = Status::Failure;
+            } else if (c == Status::Success) {
+                ++runs_[i].count;
+                r = d.count > 0 && runs_[i].count >= d.count ? Status::Success : Status::Running;
+            }
+            break;
+        }
+        case NodeKind::UntilFail: {
+            Status c = TickNode(children[0]);
+            r = c == Status::Failure ? Status::Success : Status::Running;
+            break;
+        }
+        case NodeKind::Inverter: {
+            Status c = TickNode(children[0]);
+            r = c == Status::Success ? Status::Failure : c == Status::Failure ? Status::Success : Status::Running;
+            break;
+        }
+        case NodeKind::Succeeder: {
+            Status c = TickNode(children[0]);
+            r = c == Status::Running ? Status::Running : Status::Success;
+            break;
+        }
+        case NodeKind::Task:
+        case NodeKind::Condition: r = TickLeaf(i); break;
+    }
+    if (r != Status::Running) runs_[i].running = false;
+    return r;
+}
+
+Status BehaviorTree::TickLeaf(uint32_t i) {
+    const NodeDef& d = asset_->nodes()[i];
+    LeafRun& l = leaves_[static_cast<size_t>(d.leaf)];
+    if (l.pending != Status::Running) return l.pending;
+    Component* target = l.target.Get();
+    if (!target) {
+        Log::Errorf("[BehaviorTree] '{}': the component of task '{}' ({}) is gone; the task fails", name(),
+                    asset_->leaves()[static_cast<size_t>(d.leaf)].name, d.pointer);
+        return Status::Failure;
+    }
+    TaskContext context(*this, i, l);
+    Status r;
+    try {
+        r = l.call->Invoke(*target, context);
+    } catch (...) {
+        Log::Write(LogLevel::Exception,
+                   fmt::format("[BehaviorTree] '{}': task '{}' ({}) threw: {}", name(),
+                               asset_->leaves()[static_cast<size_t>(d.leaf)].name, d.pointer,
+                               Log::Describe(std::current_exception())));
+        r = Status::Failure;
+    }
+    l.firstTick = false;
+    if (r == Status::Running && l.pending != Status::Running) r = l.pending;
+    return r;
+}
+
+bool BehaviorTree::IsRunRunning(uint32_t node, uint64_t run) const {
+    if (!asset_ || node >= runs_.size() || !runs_[node].running) return false;
+    int32_t leaf = asset_->nodes()[node].leaf;
+    return leaf >= 0 && leaves_[static_cast<size_t>(leaf)].run == run &&
+           leaves_[static_cast<size_t>(leaf)].pending == Status::Running;
+}
+
+void BehaviorTree::CompleteRun(uint32_t node, uint64_t run, Status status) {
+    if (!IsRunRunning(node, run)) return;
+    leaves_[static_cast<size_t>(asset_->nodes()[node].leaf)].pending = status;
+}
+
+std::string BehaviorTree::RunningPath() const {
+    std::string out;
+    if (!asset_) return out;
+    const auto& nodes = asset_->nodes();
+    for (uint32_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].leaf < 0 || !runs_[i].running) continue;
+        const LeafRun& l = leaves_[static_cast<size_t>(nodes[i].leaf)];
+        out += nodes[i].pointer + " " + KindName(nodes[i].kind) + " " +
+               asset_->leaves()[static_cast<size_t>(nodes[i].leaf)].name;
+        if (!l.debugText.empty()) out += ": " + l.debugText;
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace Host::Behavior
+
+void Host::FieldTraits<Host::Behavior::TreeRef>::Read(const nlohmann::ordered_json& j, Host::Behavior::TreeRef& v,
+                                                      Host::BindContext& ctx) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        v.path_.clear();
+        return;
+    }
+    if (!j.is_string()) Detail::Expected("a behaviour tree path", j);
+    v.path_ = j.get<std::string>();
+    try {
+        Behavior::BehaviorAsset::Load(v.path_);  // parse errors show now, with the field
+    } catch (const Behavior::BehaviorError& e) {
+        throw FieldError(e.what());
+    }
+    // Binding needs every component of the object: after the whole tree is built.
+    Behavior::BehaviorTree* owner = v.owner_;
+    ctx.Defer([owner] { owner->BindFromTemplate(); });
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/core/Component.h"
+#include "host/core/Object.h"
+
+namespace Host {
+class GameObject;
+}
+
+namespace Host::Behavior {
+
+class BehaviorTree;
+struct LeafRun;
+
+/// What a node gives back from a tick.
+enum class Status : uint8_t { Running, Success, Failure };
+
+const char* StatusName(Status status);
+
+/// A weak handle on one run of a task: completes it later, from any callback (an animation end, a
+/// contact). It does nothing once that run is over (completed, aborted, or the tree gone), so a
+/// component may keep handles of tasks that have moved on. The completion shows at the task's
+/// next tick, whatever the task method would have answered.
+class TaskHandle {
+public:
+    TaskHandle() = default;
+
+    /// The run is still going.
+    bool IsRunning() const;
+    void Succeed() const { Complete(true); }
+    void Fail() const { Complete(false); }
+    void Complete(bool success) const;
+
+private:
+    friend class TaskContext;
+    TaskHandle(Ref<Component> tree, uint32_t node, uint64_t run) : tree_(tree), node_(node), run_(run) {}
+
+    Ref<Component> tree_;  // the BehaviorTree
+    uint32_t node_ = 0;
+    uint64_t run_ = 0;
+};
+
+/// Given to a task method on each tick: the task's first-tick flag, its data slot, its debug text
+/// and a handle to finish it later. Valid during the call only; keep Handle(), not the context.
+class TaskContext {
+public:
+    /// True on the first tick of this run of the task (it starts again after completing).
+    bool IsFirstTick() const;
+    /// A handle on this run, for completing it from another callback.
+    TaskHandle Handle() const;
+    /// Completes the task now (the method's own answer is then overridden if it said Running).
+    void Succeed() { Complete(true); }
+    void Fail() { Complete(false); }
+    void Complete(bool success);
+
+    /// The task's own slot; it lasts as long as the tree instance, across runs.
+    std::any& Data();
+    /// The T in the slot, made value-initialised when the slot holds no T.
+    template <typename T>
+    T& Data() {
+        std::any& slot = Data();
+        if (!slot.has_value() || slot.type() != typeid(T)) slot.emplace<T>();
+        return *std::any_cast<T>(&slot);
+    }
+
+    /// Text the tree shows for this task in RunningPath(); worth setting only while IsInspected().
+    void SetDebugText(std::string_view text);
+    /// Whether someone is looking at the tree (BehaviorTree::SetInspected).
+    bool IsInspected() const;
+
+    BehaviorTree& tree() const { return tree_; }
+    GameObject* gameObject() const;
+
+private:
+    friend class BehaviorTree;
+    TaskContext(BehaviorTree& tree, uint32_t node, LeafRun& leaf) : tree_(tree), node_(node), leaf_(leaf) {}
+
+    BehaviorTree& tree_;
+    uint32_t node_;
+    LeafRun& leaf_;
+};
+
+}  // namespace Host::Behavior
