@@ -146,7 +146,7 @@ std::shared_ptr<const BehaviorAsset> BehaviorAsset::Parse(std::string path, std:
     Json doc;
     try {
         doc = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers out of range
         throw BehaviorError(asset->file_ + ": not valid JSON: " + e.what());
     }
     AssetParser(*asset).Root(doc);

@@ -29,6 +29,7 @@ TEST_F(BehaviorLoaderTest, BadFilesFailWithFileNodeAndReason) {
     const Case cases[] = {
         {nullptr, "", "no behaviour tree file at"},
         {R"({"root": {"task": "Wait"})", "", "not valid JSON"},
+        {R"({"root": {"task": "Act", "args": [1e999]}})", "", "not valid JSON"},  // found by the fuzzer
         {R"([1, 2])", "", "must hold an object with \"root\""},
         {R"({})", "", "no \"root\" node"},
         {R"({"root": {"task": "Wait"}, "name": "x"})", "", "unknown key 'name'"},
