@@ -1,5 +1,5 @@
 // One fixed battle step with N registered units, each with a body, an updater and a behaviour
-// component, crowded so that their colliders overlap as armies do in a fight; and a bare Box2D
+// tree, crowded so that their colliders overlap as armies do in a fight; and a bare Box2D
 // world with the same bodies stepped alone. Prints the ratio of the two per N at the end.
 //
 //   BM_BattleStep/N   the hub's Step: bookkeeping, physics with contact reports to the four
@@ -30,6 +30,9 @@
 #include "engine/manager/DefaultFightManager.h"
 #include "engine/manager/DefaultLevelManager.h"
 #include "engine/manager/IPreloadManager.h"
+#include "engine/utils/TaskExtensions.h"
+#include "host/behavior/BehaviorTree.h"
+#include "host/behavior/TaskRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Random.h"
@@ -68,6 +71,20 @@ std::vector<Placement> Crowd(int n) {
     }
     return out;
 }
+
+// The unit's tree tasks: a life test and a timed hold, as the units' behaviours do.
+class BenchBrain : public Components::EntityComponent {
+public:
+    static void BindTasks(Host::Behavior::Tasks<BenchBrain>& t) {
+        t.Bind("IsAlive", &BenchBrain::IsAliveTask).Bind("Hold", &BenchBrain::Hold);
+    }
+    bool IsAliveTask() { return IsAlive(); }
+    Host::Behavior::Status Hold(Host::Behavior::TaskContext& task, float seconds) {
+        Utils::TaskExtensions::Step(task, kStep);
+        return Utils::TaskExtensions::GetElapsedTime(task) >= seconds ? Host::Behavior::Status::Success
+                                                                        : Host::Behavior::Status::Running;
+    }
+};
 
 struct NoPlans : Manager::IPreloadManager {
     Strategy::Level::EnemyConfig config;
@@ -118,6 +135,8 @@ struct Battle {
         faction->SetReceiver(Components::ReceiverType::Soldier);
         go->AddComponent<Components::PointComponent>();
         go->AddComponent<Components::Soldiering>();
+        go->AddComponent<BenchBrain>();
+        go->AddComponent<Host::Behavior::BehaviorTree>()->SetTree("Behaviors/Test/BenchUnit");
         go->AddComponent<Components::HasBehavior>();
         auto* body = go->AddComponent<Host::Physics::Rigidbody2D>();
         body->SetBodyType(Host::Physics::RigidbodyType2D::Kinematic);
@@ -218,6 +237,8 @@ public:
 };
 
 }  // namespace
+
+HOST_REGISTER_TASKS(BenchBrain, "BenchBrain");
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,10 +1,14 @@
 #include "engine/components/HasBehavior.h"
 
+#include "host/behavior/BehaviorTree.h"
 #include "host/scene/ComponentRegistry.h"
 
 namespace Engine::Components {
 
-void HasBehavior::Awake() { accumulated_ = 0; }
+void HasBehavior::Awake() {
+    accumulated_ = 0;
+    tree_ = GetComponent<Host::Behavior::BehaviorTree>();
+}
 
 void HasBehavior::Tick(float delta) {
     accumulated_ += delta;
@@ -20,7 +24,10 @@ void HasBehavior::Tick(float delta) {
     }
 }
 
-void HasBehavior::TickTree() {}
+void HasBehavior::TickTree() {
+    if (!tree_) tree_ = GetComponent<Host::Behavior::BehaviorTree>();
+    if (auto* tree = tree_.Get()) tree->Tick();
+}
 
 HOST_REGISTER_COMPONENT(HasBehavior, "HasBehavior");
 

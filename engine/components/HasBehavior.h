@@ -1,11 +1,17 @@
 #pragma once
 
 #include "engine/components/EntityComponent.h"
+#include "host/core/Object.h"
+
+namespace Host::Behavior {
+class BehaviorTree;
+}
 
 namespace Engine::Components {
 
-/// Ticks the behaviour tree on the same object by hand, at its own tree step. Cached by the hub;
-/// the behaviour activity ticks it once per fixed step.
+/// Ticks the behaviour tree runner on the same object by hand, at its own tree step. Cached by the
+/// hub; the behaviour activity ticks it once per fixed step. The runner is found when the
+/// component is created (or at the first tick when it came later); without one nothing ticks.
 class HasBehavior : public EntityComponent {
 public:
     static const char* CacheName() { return "HasBehavior"; }
@@ -23,6 +29,7 @@ protected:
     virtual void TickTree();
 
 private:
+    Host::Ref<Host::Behavior::BehaviorTree> tree_;
     float accumulated_ = 0;
     float timeStep_ = 0.016666668f;
 };
