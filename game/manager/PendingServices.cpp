@@ -1,6 +1,8 @@
 #include "game/manager/PendingServices.h"
 
 #include "host/core/Log.h"
+#include "host/i18n/Catalogue.h"
+#include "host/prefs/Preferences.h"
 
 namespace Ironvale::Manager {
 
@@ -16,5 +18,34 @@ void PendingServices::TrackEventSoftCurrency(const std::string& category, const 
 }
 
 void PendingServices::OpenURL(const std::string& url) { Host::Log::Info("[OpenURL] " + url); }
+
+void PendingServices::SetLanguage(const std::string& code) {
+    Host::I18n::Catalogue::SetLocale(code);
+    Host::Preferences::SetString("langue", code);
+}
+
+std::string PendingServices::StoredLanguage() { return Host::Preferences::GetString("langue", "en"); }
+
+std::string PendingServices::SelectedEmpire() { return Host::Preferences::GetString("SelectedEmpire", "base"); }
+
+namespace {
+int g_sessionOverride = 0;
+}
+
+int PendingServices::Session() { return g_sessionOverride > 0 ? g_sessionOverride : 1; }
+
+void PendingServices::SetSessionForTests(int session) { g_sessionOverride = session; }
+
+void PendingServices::SetHadRating(bool value) { Host::Log::Info(std::string("[Wallet] IsHadRating ") + (value ? "1" : "0")); }
+
+bool PendingServices::HadLike() { return false; }
+
+void PendingServices::SetHadLike(bool value) { Host::Log::Info(std::string("[Wallet] IsHadLike ") + (value ? "1" : "0")); }
+
+Host::Vector2 PendingServices::RectangleBannerSizeInPixels() { return {300 * 1.5f, 250 * 1.5f}; }
+
+bool PendingServices::HasRectangleBanner() { return false; }
+
+Host::Task<bool> PendingServices::TestConnection(float) { return Host::Task<bool>::FromResult(false); }
 
 }  // namespace Ironvale::Manager

@@ -1,0 +1,110 @@
+#include "game/dialog/DialogSettings.h"
+
+#include <algorithm>
+
+#include "Runtime/Services/Utils.h"
+#include "game/dialog/DialogLangue.h"
+#include "game/manager/PendingServices.h"
+#include "game/utils/ScreenUtils.h"
+#include "host/scene/ComponentRegistry.h"
+
+namespace Ironvale::Dialog {
+
+HOST_REGISTER_COMPONENT(DialogSettings, "DialogSettings");
+
+void DialogSettings::Reflect(Host::Fields<DialogSettings>& f) {
+    ReflectDialog(f);
+    f.Field("m_Dialog", &DialogSettings::m_Dialog)
+        .Field("m_LikeButton", &DialogSettings::m_LikeButton)
+        .Field("m_LocalBanner", &DialogSettings::m_LocalBanner)
+        .Field("m_Music", &DialogSettings::m_Music)
+        .Field("m_SFX", &DialogSettings::m_SFX)
+        .Field("m_Version", &DialogSettings::m_Version)
+        .Field("m_LanguageButton", &DialogSettings::m_LanguageButton);
+}
+
+void DialogSettings::Awake() {
+    DialogBase::Awake();
+    Host::Ref<DialogSettings> self(this);
+    if (auto* b = m_LanguageButton.Get())
+        b->onClick.Subscribe(self, [self] { if (self) self->OnLanguageButtonClicked(); });
+    if (auto* like = m_LikeButton.Get())
+        if (auto* b = like->GetComponent<Host::UI::Button>())
+            b->onClick.Subscribe(self, [self] { if (self) self->OnLikeButtonClicked(); });
+}
+
+void DialogSettings::Start() {
+    Host::Vector2 banner = Manager::PendingServices::RectangleBannerSizeInPixels();
+    float width = ScreenUtils::ConvertPixelsToUnit(banner.x);
+    float height = ScreenUtils::ConvertPixelsToUnit(banner.y);
+    if (auto* panel = m_Dialog.Get()) panel->SetSizeDelta({width + 40 + 40 + 300, std::max(height + 40 + 40, 400.0f)});
+
+    m_AudioManager = Manager::PendingServices::TryResolve<Manager::AudioManager>();
+    UpdateMusicButton();
+    UpdateSoundButton();
+    if (auto* like = m_LikeButton.Get()) like->SetActive(!Manager::PendingServices::HadLike());
+    if (auto* version = m_Version.Get()) version->SetText(IRONVALE_VERSION);
+
+    // Listening only after the switches show the stored values, so opening changes nothing.
+    Host::Ref<DialogSettings> self(this);
+    if (auto* music = m_Music.Get())
+        music->onValueChanged.Subscribe(self, [self](bool v) { if (self) self->OnMusicChanged(v); });
+    if (auto* sfx = m_SFX.Get())
+        sfx->onValueChanged.Subscribe(self, [self](bool v) { if (self) self->OnSFXChanged(v); });
+}
+
+void DialogSettings::UpdateMusicButton() {
+    if (auto* music = m_Music.Get()) music->SetIsOnWithoutNotify(m_AudioManager ? m_AudioManager->MusicEnabled() : true);
+}
+
+void DialogSettings::UpdateSoundButton() {
+    if (auto* sfx = m_SFX.Get()) sfx->SetIsOnWithoutNotify(m_AudioManager ? m_AudioManager->SoundEnabled() : true);
+}
+
+void DialogSettings::ShowWithBanner(Host::UI::Canvas* canvas, bool pauseGame) {
+    Host::Vector2 banner = Manager::PendingServices::RectangleBannerSizeInPixels();
+    if (Manager::PendingServices::HasRectangleBanner()) {
+        // The facade's banner calls join here once the ads facade is built.
+        if (auto* placeholder = m_LocalBanner.Get()) placeholder->gameObject()->SetActive(false);
+    } else if (auto* placeholder = m_LocalBanner.Get()) {
+        placeholder->gameObject()->SetActive(true);
+        placeholder->SetSizeDelta({ScreenUtils::ConvertPixelsToUnit(banner.x), ScreenUtils::ConvertPixelsToUnit(banner.y)});
+    }
+    Show(canvas, pauseGame);
+}
+
+void DialogSettings::OnMusicChanged(bool value) {
+    TrackClick("dialog_pause", "Music Button");
+    PlayTap();
+    if (m_AudioManager) m_AudioManager->SetMusicEnabled(value);
+}
+
+void DialogSettings::OnSFXChanged(bool value) {
+    TrackClick("dialog_pause", "Sound Button");
+    if (m_AudioManager) m_AudioManager->SetSoundEnabled(value);
+    // After the switch: heard when sound comes on, not when it goes off.
+    if (value) PlayTap();
+}
+
+void DialogSettings::OnLanguageButtonClicked() {
+    if (languageOpened_) return;  // a double press opens one language dialog
+    languageOpened_ = true;
+    TrackClick("dialog_pause", "Language Button");
+    PlayTap();
+    if (DialogLangue* dialog = DialogLangue::Create()) dialog->Show(Canvas(), false);
+    Hide(true);
+}
+
+void DialogSettings::OnLikeButtonClicked() {
+    Host::Ref<DialogSettings> self(this);
+    Plexo::Utils::NoAwait([self]() -> Host::Task<void> {
+        bool connected = co_await Manager::PendingServices::TestConnection(1.0f);
+        if (connected) {
+            Manager::PendingServices::SetHadLike(true);
+            if (self && self->m_LikeButton) self->m_LikeButton->SetActive(false);
+        }
+        Manager::PendingServices::OpenURL(kFanPage);
+    });
+}
+
+}  // namespace Ironvale::Dialog

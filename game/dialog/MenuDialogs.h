@@ -1,0 +1,26 @@
+#pragma once
+
+#include "game/dialog/Dialog.h"
+
+// The menu's large dialogs, which the dialog cache keeps loaded. The menu screens give each its
+// content; until then each is the shared frame of its template (title, close button).
+namespace Ironvale::Dialog {
+
+#define IRONVALE_MENU_DIALOG(Name, Path)                                 \
+    class Name : public Dialog<Name> {                                   \
+    public:                                                              \
+        static constexpr const char* TemplatePath = Path;                \
+        static void Reflect(Host::Fields<Name>& f) { ReflectDialog(f); } \
+    }
+
+IRONVALE_MENU_DIALOG(DialogSubscriptionGift, "Prefabs/Dialog/DialogSubscriptionGift");
+IRONVALE_MENU_DIALOG(DialogEmpireSelection, "Prefabs/Dialog/DialogEmpireSelection");
+IRONVALE_MENU_DIALOG(DialogUpgrade, "Prefabs/Dialog/DialogUpgrade");
+IRONVALE_MENU_DIALOG(DialogEmpire, "Prefabs/Dialog/DialogEmpire");
+IRONVALE_MENU_DIALOG(DialogHourlyReward, "Prefabs/Dialog/DialogHourlyGift");
+IRONVALE_MENU_DIALOG(DialogGems, "Prefabs/Dialog/DialogGems");
+IRONVALE_MENU_DIALOG(DialogBooster, "Prefabs/Dialog/DialogBooster");
+
+#undef IRONVALE_MENU_DIALOG
+
+}  // namespace Ironvale::Dialog
