@@ -10,6 +10,7 @@
 #include "host/core/Paths.h"
 #include "host/core/Runtime.h"
 #include "host/core/Time.h"
+#include "host/native/DesktopNativeHalf.h"
 #include "host/scene/ComponentRegistry.h"
 #include "host/scene/SceneManager.h"
 
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The framework's native half: the launcher brings the framework up over it.
+    Host::Native::DesktopNativeHalf::Install();
     Host::HeadlessDriver driver(1.0f / 30.0f);
     if (!Host::SceneManager::LoadSceneNow("Launcher")) return 1;
     if (!driver.RunUntil([] { return BootReady::ready; }, maxFrames)) {

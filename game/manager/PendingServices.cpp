@@ -1,10 +1,21 @@
 #include "game/manager/PendingServices.h"
 
+#include "Runtime/Services/Platform.h"
+#include "game/Module.h"
+#include "game/ModuleLanguage.h"
+#include "game/Record.h"
+#include "game/manager/StoreManager.h"
 #include "host/core/Log.h"
 #include "host/i18n/Catalogue.h"
 #include "host/prefs/Preferences.h"
 
 namespace Ironvale::Manager {
+namespace {
+
+// The well-known public host of the connectivity test (a setting).
+constexpr const char* kConnectivityHost = "www.example.com";
+
+}  // namespace
 
 void PendingServices::TrackEventClick(const std::string& category, const std::string& button) {
     Host::Log::Info("[Analytics] track_click " + category + " " + button);
@@ -19,33 +30,31 @@ void PendingServices::TrackEventSoftCurrency(const std::string& category, const 
 
 void PendingServices::OpenURL(const std::string& url) { Host::Log::Info("[OpenURL] " + url); }
 
-void PendingServices::SetLanguage(const std::string& code) {
-    Host::I18n::Catalogue::SetLocale(code);
-    Host::Preferences::SetString("langue", code);
-}
+void PendingServices::SetLanguage(const std::string& code) { Module::Language().SetValue(code); }
 
 std::string PendingServices::StoredLanguage() { return Host::Preferences::GetString("langue", "en"); }
 
-std::string PendingServices::SelectedEmpire() { return Host::Preferences::GetString("SelectedEmpire", "base"); }
+std::string PendingServices::SelectedEmpire() { return Record::SelectedEmpire(); }
 
-namespace {
-int g_sessionOverride = 0;
+void PendingServices::SetHadRating(bool value) {
+    if (auto store = TryResolve<StoreManager>()) store->SetIsHadRating(value);
 }
 
-int PendingServices::Session() { return g_sessionOverride > 0 ? g_sessionOverride : 1; }
+bool PendingServices::HadLike() {
+    auto store = TryResolve<StoreManager>();
+    return store && store->IsHadLike();
+}
 
-void PendingServices::SetSessionForTests(int session) { g_sessionOverride = session; }
-
-void PendingServices::SetHadRating(bool value) { Host::Log::Info(std::string("[Wallet] IsHadRating ") + (value ? "1" : "0")); }
-
-bool PendingServices::HadLike() { return false; }
-
-void PendingServices::SetHadLike(bool value) { Host::Log::Info(std::string("[Wallet] IsHadLike ") + (value ? "1" : "0")); }
+void PendingServices::SetHadLike(bool value) {
+    if (auto store = TryResolve<StoreManager>()) store->SetIsHadLike(value);
+}
 
 Host::Vector2 PendingServices::RectangleBannerSizeInPixels() { return {300 * 1.5f, 250 * 1.5f}; }
 
 bool PendingServices::HasRectangleBanner() { return false; }
 
-Host::Task<bool> PendingServices::TestConnection(float) { return Host::Task<bool>::FromResult(false); }
+Host::Task<bool> PendingServices::TestConnection(float timeOutSeconds) {
+    return Plexo::Platform::TestConnection(kConnectivityHost, timeOutSeconds);
+}
 
 }  // namespace Ironvale::Manager

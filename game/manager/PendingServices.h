@@ -10,10 +10,10 @@
 
 namespace Ironvale::Manager {
 
-/// Construction points of the shell: the calls the launcher and the dialogs make into services
-/// whose classes are not built yet (the analytics facade, the framework's device queries, the
-/// ads facade). Each forwards to its service once that exists; until then it only writes a
-/// debug line, so the screens work without them.
+/// The shell's calls into neighbouring services, in one place: those whose services exist forward
+/// to them (and do nothing while the service is not registered, as in tests of one screen); the
+/// construction points, for services not built yet (the analytics facade, the ads facade), write
+/// an info line until their service joins.
 class PendingServices {
 public:
     /// The registered service of type T, or null when none is registered (screens opened in tests
@@ -42,10 +42,6 @@ public:
 
     /// Record.SelectedEmpire: the stored "SelectedEmpire" (default "base").
     static std::string SelectedEmpire();
-
-    /// The wallet's launch counter Session; SetSessionForTests overrides it (0 lifts the override).
-    static int Session();
-    static void SetSessionForTests(int session);
 
     /// The wallet's IsHadRating and IsHadLike flags.
     static void SetHadRating(bool value);

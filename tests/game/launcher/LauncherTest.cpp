@@ -1,0 +1,162 @@
+#include "game/launcher/Launcher.h"
+
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "game/launcher/Loading.h"
+#include "game/manager/ServiceUtils.h"
+#include "host/core/Log.h"
+#include "host/core/Paths.h"
+#include "host/core/Runtime.h"
+#include "host/core/TempDir.h"
+#include "host/i18n/Catalogue.h"
+#include "host/native/DesktopNativeHalf.h"
+#include "host/notify/NotificationScheduler.h"
+#include "host/prefs/Preferences.h"
+#include "host/render/DrawList.h"
+#include "host/render/Screen.h"
+#include "host/render/SdlRenderer.h"
+#include "host/scene/ComponentRegistry.h"
+#include "host/scene/SceneManager.h"
+#include "host/ui/EventSystem.h"
+#include "host/ui/Press.h"
+
+namespace {
+
+// The executable's marker of a first scene that runs; the scene carries it.
+class BootReady : public Host::Component {};
+HOST_REGISTER_COMPONENT(BootReady, "BootReady");
+
+using Ironvale::Manager::ServiceUtils;
+
+/// One launch of the game from its first scene, headless, on the data folder of the test.
+class LauncherRun {
+public:
+    explicit LauncherRun(const std::filesystem::path& data) {
+        Host::Paths::SetDataDir(data);
+        Host::Preferences::Open(data / "prefs.db");
+        Host::Notify::NotificationScheduler::SetFile(data / "notifications.json");
+        Host::Render::Screen::Reset();
+        Host::UI::EventSystem::Reset();
+        Host::I18n::Catalogue::Reset();
+        ServiceUtils::ResetForTests();
+        Host::Native::DesktopNativeHalf::Install();
+        driver = std::make_unique<Host::HeadlessDriver>(1.0f / 30.0f);
+        EXPECT_TRUE(Host::SceneManager::LoadSceneNow("Launcher"));
+    }
+    ~LauncherRun() {
+        driver.reset();
+        Host::Native::DesktopNativeHalf::Uninstall();
+        Host::Notify::NotificationScheduler::SetFile({});
+        Host::Preferences::Close();
+        Host::Paths::SetDataDir({});
+    }
+
+    Launcher* launcher() const { return Host::Runtime::Current().FindObjectOfType<Launcher>(); }
+    /// Runs until the start-up has ended and the buttons have zoomed in.
+    bool StartUp() {
+        bool done = driver->RunUntil([this] { return launcher() && launcher()->StartUpDone(); }, 600);
+        driver->RunFrames(40);  // the bar slides away (0.5 s), the buttons zoom (0.7 s)
+        return done;
+    }
+
+    std::unique_ptr<Host::HeadlessDriver> driver;
+};
+
+std::vector<int> ProgressValues(const Host::LogCapture& log) {
+    std::vector<int> values;
+    std::regex line(R"(\[Launcher\] progress (\d+))");
+    for (const auto& e : log.Entries()) {
+        std::smatch m;
+        if (std::regex_search(e.message, m, line)) values.push_back(std::stoi(m[1]));
+    }
+    return values;
+}
+
+TEST(LauncherTest, ProgressWidthsHaveAFloorOf20) {
+    const std::pair<int, float> cases[] = {{0, 0}, {1, 20}, {3, 20}, {4, 21.52f}, {50, 269}, {100, 538}};
+    for (auto [percent, width] : cases) EXPECT_NEAR(Launcher::ProgressWidth(percent), width, 1e-3) << percent;
+}
+
+TEST(LauncherTest, LanguageNamesCoverTheTwelveCodesAndFallBackToTheCode) {
+    EXPECT_EQ(Launcher::LanguageName("id"), "Bahasa\nIndonesia");
+    EXPECT_EQ(Launcher::LanguageName("ja"), "日本語");
+    EXPECT_EQ(Launcher::LanguageName("xx"), "xx");
+}
+
+TEST(LauncherTest, StartUpReportsEveryStepInOrderThenShowsTheButtons) {
+    Host::Testing::TempDir dir;
+    Host::LogCapture log;
+    LauncherRun run(dir.Path());
+    Launcher* launcher = run.launcher();
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_FALSE(launcher->playBtn->gameObject()->activeSelf());
+    ASSERT_TRUE(run.StartUp());
+
+    std::vector<int> expected;
+    for (int p = 5; p <= 80; p += 5) expected.push_back(p);
+    expected.insert(expected.end(), {85, 90, 95});
+    EXPECT_EQ(ProgressValues(log), expected);
+    EXPECT_NEAR(launcher->progress->rectTransform()->sizeDelta().x, Launcher::ProgressWidth(95), 1e-3);
+    EXPECT_NEAR(launcher->loadingBar->anchoredPosition().y, -90, 1e-3);
+    EXPECT_TRUE(launcher->playBtn->gameObject()->activeSelf());
+    EXPECT_TRUE(launcher->languageBtn->gameObject()->activeSelf());
+    EXPECT_NEAR(launcher->playBtn->transform()->localScale().x, 1, 1e-3);
+    EXPECT_EQ(launcher->loadText->text(), "Loading");
+    EXPECT_EQ(log.Count(Host::LogLevel::Exception), 0);
+
+    // A second start-up in the same process reports nothing.
+    Host::LogCapture again;
+    auto second = ServiceUtils::Initialize([](int) { ADD_FAILURE() << "progress reported twice"; });
+    EXPECT_TRUE(second.IsCompleted());
+}
+
+TEST(LauncherTest, WritesTheLauncherPictureAfterLoading) {
+    Host::Testing::TempDir dir;
+    LauncherRun run(dir.Path());
+    ASSERT_TRUE(run.StartUp());
+    Host::Render::OffscreenRenderer renderer;
+    Host::Render::DrawList::RenderFrame(renderer);
+    const char* out = std::getenv("IRONVALE_TEST_TMP");
+    std::filesystem::path file = std::filesystem::path(out ? out : "/tmp") / "launcher.png";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(renderer.SavePng(file));
+    // The Play button is drawn in its green where the scene puts it.
+    Host::Color play = renderer.ScreenPixel({640 - 100, 360 - 60});
+    EXPECT_GT(play.g, play.r);
+    EXPECT_GT(play.g, play.b);
+}
+
+TEST(LauncherTest, PlayGoesToTheTutorialOnTheFirstLaunchAndToTheMenuAfterwards) {
+    Host::Testing::TempDir dir;
+    {
+        Host::LogCapture log;
+        LauncherRun run(dir.Path());
+        ASSERT_TRUE(run.StartUp());
+        EXPECT_TRUE(Host::UI::Press("Canvas/PlayButton"));
+        Host::UI::Press("Canvas/PlayButton");  // a double press acts once
+        EXPECT_EQ(log.Count("track_soft_currency scene_menu"), 1);
+        EXPECT_EQ(log.Count("5000 FTUE_soft_currency"), 1);
+        // The overlay goes up first (0.5 s fade, 1.2 s emblem, 0.5 s caption); the scene comes after.
+        run.driver->RunFrames(30);
+        EXPECT_EQ(Host::SceneManager::ActiveSceneName(), "Launcher");
+        run.driver->RunFrames(60);
+        EXPECT_EQ(Host::SceneManager::ActiveSceneName(), "LevelSceneTutorial");
+        run.driver->RunFrames(30);
+        auto* overlay = Host::Runtime::Current().FindObjectOfType<Loading>(true);
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_FALSE(overlay->IsShown());  // the tutorial's start took it down
+    }
+    {
+        Host::LogCapture log;
+        LauncherRun run(dir.Path());
+        ASSERT_TRUE(run.StartUp());
+        EXPECT_TRUE(Host::UI::Press("Canvas/PlayButton"));
+        run.driver->RunFrames(3);
+        EXPECT_EQ(Host::SceneManager::ActiveSceneName(), "MainMenu");
+        EXPECT_EQ(log.Count("track_soft_currency"), 0);
+    }
+}
+
+}  // namespace
