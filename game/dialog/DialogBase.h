@@ -59,15 +59,14 @@ public:
     /// full-screen button behind the panel (both optional), bound to the handlers above.
     template <typename T>
     static void ReflectDialog(Host::Fields<T>& f) {
-        f.template Property<Host::Ref<Host::UI::CanvasGroup>>(
-             "canvasGroup", [](const T& d) { return d.canvasGroup_; },
-             [](T& d, Host::Ref<Host::UI::CanvasGroup> g) { d.canvasGroup_ = g; })
-            .template Property<Host::Ref<Host::UI::Button>>(
-                "closeButton", [](const T& d) { return d.closeButton_; },
-                [](T& d, Host::Ref<Host::UI::Button> b) { d.closeButton_ = b; })
-            .template Property<Host::Ref<Host::UI::Button>>(
-                "outsideButton", [](const T& d) { return d.outsideButton_; },
-                [](T& d, Host::Ref<Host::UI::Button> b) { d.outsideButton_ = b; });
+        // Members, not properties: reference fields are resolved after the tree is built, into
+        // the field itself.
+        f.template Field<Host::Ref<Host::UI::CanvasGroup>>(
+             "canvasGroup", static_cast<Host::Ref<Host::UI::CanvasGroup> T::*>(&DialogBase::canvasGroup_))
+            .template Field<Host::Ref<Host::UI::Button>>(
+                "closeButton", static_cast<Host::Ref<Host::UI::Button> T::*>(&DialogBase::closeButton_))
+            .template Field<Host::Ref<Host::UI::Button>>(
+                "outsideButton", static_cast<Host::Ref<Host::UI::Button> T::*>(&DialogBase::outsideButton_));
     }
 
 protected:
@@ -85,17 +84,18 @@ protected:
     /// Sends a click event of the analytics facade.
     static void TrackClick(const std::string& category, const std::string& button);
 
+protected:
+    // Set in the template.
+    Host::Ref<Host::UI::CanvasGroup> canvasGroup_;
+    Host::Ref<Host::UI::Button> closeButton_;
+    Host::Ref<Host::UI::Button> outsideButton_;
+
 private:
     static void RunAll(const std::vector<Action>& actions);
     /// The resume rule of Hide for this dialog's canvas.
     bool MayResume() const;
     void SetAlpha(float alpha);
     float Alpha() const;
-
-    // Set in the template.
-    Host::Ref<Host::UI::CanvasGroup> canvasGroup_;
-    Host::Ref<Host::UI::Button> closeButton_;
-    Host::Ref<Host::UI::Button> outsideButton_;
 
     // Action lists, each run in the order of addition.
     std::vector<Action> willShowActions;

@@ -18,6 +18,20 @@ DialogLangue* DialogLangue::Create() {
     return dialog;
 }
 
+void DialogLangue::Awake() {
+    DialogBase::Awake();
+    // The toggles share one group (their parent's) and show their "Selected" child while on; set
+    // here because the template cannot name references of the toggles' own properties.
+    for (auto& toggle : m_Toggles) {
+        if (!toggle) continue;
+        Host::Transform* parent = toggle->transform()->parent();
+        if (auto* group = parent ? parent->gameObject()->GetComponent<Host::UI::ToggleGroup>() : nullptr)
+            toggle->SetGroup(group);
+        if (Host::Transform* selected = toggle->transform()->Find("Selected"))
+            toggle->SetGraphic(selected->gameObject()->GetComponent<Host::UI::Graphic>());
+    }
+}
+
 void DialogLangue::OnCreate(const std::string& language) {
     for (auto& toggle : m_Toggles)
         if (toggle && toggle->gameObject()->name() == language) {

@@ -24,6 +24,9 @@ public:
 
     std::vector<Host::Ref<Host::UI::Toggle>> m_Toggles;
 
+protected:
+    void Awake() override;
+
 private:
     bool listening_ = false;
 };

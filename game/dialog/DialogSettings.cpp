@@ -25,6 +25,11 @@ void DialogSettings::Reflect(Host::Fields<DialogSettings>& f) {
 
 void DialogSettings::Awake() {
     DialogBase::Awake();
+    // Each switch shows its "On" child while on.
+    for (Host::UI::Toggle* toggle : {m_Music.Get(), m_SFX.Get()})
+        if (toggle)
+            if (Host::Transform* on = toggle->transform()->Find("On"))
+                toggle->SetGraphic(on->gameObject()->GetComponent<Host::UI::Graphic>());
     Host::Ref<DialogSettings> self(this);
     if (auto* b = m_LanguageButton.Get())
         b->onClick.Subscribe(self, [self] { if (self) self->OnLanguageButtonClicked(); });
