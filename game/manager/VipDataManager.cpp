@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/manager/NotificationManager.h"
 #include "game/manager/StoredRecord.h"
 #include "game/manager/StoredTime.h"
 #include "host/core/Log.h"
@@ -80,7 +81,7 @@ void VipDataManager::ResetSaveData() {
     data.lastResetTime = StoredTime::ToCodeText(StoredTime::Now());
     data.scoreSave = 0;
     Save();
-    if (ResetReminder) ResetReminder();
+    NotificationManager::AddSubscriptionResetNotification();
 }
 
 }  // namespace Ironvale::Manager

@@ -40,13 +40,12 @@ public:
     /// Starts a new window when more than 12 hours passed since the current one began (a window
     /// start that does not read counts as the earliest moment); true when it did.
     bool CheckToResetData();
-    /// Starts a new window now: no gifts claimed, score 0; one save, then the reset reminder.
+    /// Starts a new window now: no gifts claimed, score 0; one save, then the reminder of the next
+    /// reset is scheduled.
     void ResetSaveData();
 
     /// Called after every save.
     std::function<void()> OnVipInfoChanged;
-    /// Schedules the reminder of the next reset; start-up sets it to the notification service.
-    std::function<void()> ResetReminder;
 
     /// The stored record.
     struct Data {

@@ -8,7 +8,11 @@
 #include "game/manager/FreeDataManager.h"
 #include "game/manager/GameDifficultManager.h"
 #include "game/manager/HourlyDataManager.h"
+#include "game/manager/NotificationManager.h"
 #include "game/manager/VipDataManager.h"
+#include "host/core/GameObject.h"
+#include "host/core/Runtime.h"
+#include "host/notify/NotificationScheduler.h"
 
 namespace Ironvale::Testing {
 namespace {
@@ -142,9 +146,7 @@ TEST_F(EconomyRecordsTest, VipSavesOnlyOnChangeAndTellsItsListener) {
 
 TEST_F(EconomyRecordsTest, VipWindowResetsOnlyAfterMoreThanTwelveHours) {
     auto vip = Make<Manager::VipDataManager>();
-    int reminders = 0;
     int changes = 0;
-    vip->ResetReminder = [&] { ++reminders; };
     vip->OnVipInfoChanged = [&] { ++changes; };
     vip->SetScoreSave(120);
     vip->SetGiftDataSave("[1]");
@@ -158,7 +160,6 @@ TEST_F(EconomyRecordsTest, VipWindowResetsOnlyAfterMoreThanTwelveHours) {
     EXPECT_EQ(vip->ScoreSave(), 0);
     EXPECT_EQ(vip->GiftDataSave(), "");
     EXPECT_EQ(StoredTime::ParseCodeText(vip->LastResetTime()), Now());
-    EXPECT_EQ(reminders, 1);
     EXPECT_EQ(changes, 1);  // one consistent save, not three half-reset ones
     EXPECT_FALSE(vip->CheckToResetData());
 
@@ -166,6 +167,28 @@ TEST_F(EconomyRecordsTest, VipWindowResetsOnlyAfterMoreThanTwelveHours) {
     clock->Advance(11h);
     clock->SetUtcOffset(-10h);
     EXPECT_FALSE(vip->CheckToResetData());
+}
+
+TEST_F(EconomyRecordsTest, AVipResetSchedulesTheResetReminderTwelveHoursAhead) {
+    Host::Notify::NotificationScheduler::SetFile(dir / "notifications.json");
+    {
+        Host::HeadlessDriver driver;
+        auto* go = Host::GameObject::Create("Notifications");
+        go->AddComponent<Host::Notify::NotificationScheduler>();
+        go->AddComponent<NotificationManager>();
+        driver.RunFrames(2);
+        auto vip = Make<Manager::VipDataManager>();
+        clock->Advance(13h);
+        ASSERT_TRUE(vip->CheckToResetData());
+        int reminders = 0;
+        for (const auto& entry : NotificationManager::Manager()->Schedule()->Pending()) {
+            if (entry.notification.id != NotificationManager::subscription_id) continue;
+            ++reminders;
+            EXPECT_EQ(entry.notification.deliveryTime, clock->UtcNow() + 12h);
+        }
+        EXPECT_EQ(reminders, 1);
+    }
+    Host::Notify::NotificationScheduler::SetFile({});
 }
 
 TEST_F(EconomyRecordsTest, AVipWindowStartThatDoesNotReadStartsANewWindow) {
