@@ -8,7 +8,7 @@
 #include "game/MercenaryManager.h"
 #include "game/MercenaryUpgradeManager.h"
 #include "game/manager/BonusManager.h"
-#if __has_include("game/manager/DefaultAudioManager.h")
+#if __has_include("host/audio/AudioSource.h")
 #include "game/manager/DefaultAudioManager.h"
 #define IRONVALE_HAS_AUDIO 1
 #endif
