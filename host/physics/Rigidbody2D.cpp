@@ -176,9 +176,10 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
         Log::Errorf("[Physics] '{}': SetAngularVelocity refused a non-finite value", name());
         return;
     }
-    angularVelocity_ = degreesPerSecond;
+    // Box2D turns a fixed-rotation body that is given a spin; a frozen rotation means none.
+    angularVelocity_ = freezeRotation_ ? 0 : degreesPerSecond;
     if (link_.body && type_ != RigidbodyType2D::Static)
-        link_.body->SetAngularVelocity(degreesPerSecond * Mathf::Deg2Rad);
+        link_.body->SetAngularVelocity(angularVelocity_ * Mathf::Deg2Rad);
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
@@ -207,7 +208,8 @@ void Rigidbody2D::SetAngularDrag(float drag) {
 
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
     freezeRotation_ = freeze;
-    ApplySettings();
+    if (freeze) angularVelocity_ = 0;
+    ApplySettings();  // Box2D stops the spin of a body whose rotation it fixes
 }
 
 void Rigidbody2D::SetSimulated(bool simulated) {

@@ -90,9 +90,10 @@ TEST_F(BodyTest, TransformAndBodyFollowEachOther) {
     EXPECT_NEAR(rb->rotation(), 15, 1e-3f);
 
     rb->SetFreezeRotation(true);
-    rb->SetAngularVelocity(0);
+    rb->SetAngularVelocity(90);
     Step(10);
     EXPECT_NEAR(go->transform()->rotation(), 15, 1e-3f);
+    EXPECT_EQ(rb->angularVelocity(), 0);
 }
 
 TEST_F(BodyTest, AStaticColliderFollowsItsTransform) {

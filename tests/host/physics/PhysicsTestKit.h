@@ -117,9 +117,10 @@ protected:
     }
 
     static constexpr float kDt = 1.0f / 60.0f;
+    // The log outlives the runtime: objects still log while the runtime tears them down.
+    std::vector<std::string> log;
     HeadlessDriver driver{1.0f / 60.0f};
     PhysicsWorld world;
-    std::vector<std::string> log;
 };
 
 }  // namespace PhysicsTestKit
