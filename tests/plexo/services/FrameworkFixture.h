@@ -18,6 +18,7 @@
 #include "host/core/Paths.h"
 #include "host/core/Runtime.h"
 #include "host/core/TempDir.h"
+#include "host/prefs/Preferences.h"
 #include "host/native/DesktopNativeHalf.h"
 
 namespace Plexo::Testing {
@@ -48,10 +49,14 @@ class RuntimeFixture : public ::testing::Test {
 protected:
     RuntimeFixture() { Host::Log::SetConsoleEnabled(false); }
     ~RuntimeFixture() override {
+        Host::Preferences::Close();
         Host::Paths::SetDataDir({});
         Host::Log::SetConsoleEnabled(true);
     }
-    void SetUp() override { Host::Paths::SetDataDir(dir_.Path()); }
+    void SetUp() override {
+        Host::Paths::SetDataDir(dir_.Path());
+        Host::Preferences::Open(dir_ / "prefs.db");
+    }
 
     /// Steps frames until `done` holds, giving native threads real time to answer between frames;
     /// the bound only keeps a broken test from hanging.
