@@ -131,9 +131,12 @@ public:
     Fields& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
         fields_.push_back({std::move(name),
                            [set](T& obj, const nlohmann::ordered_json& j, BindContext& ctx) {
-                               V v{};
-                               FieldTraits<V>::Read(j, v, ctx);
-                               set(obj, std::move(v));
+                               // References inside the value resolve later, into this shared copy;
+                               // the setter runs after them (deferred work runs in order).
+                               auto v = std::make_shared<V>();
+                               FieldTraits<V>::Read(j, *v, ctx);
+                               T* target = &obj;
+                               ctx.Defer([set, target, v] { set(*target, std::move(*v)); });
                            },
                            [get](const T& obj, const WriteContext& ctx) { return FieldTraits<V>::Write(get(obj), ctx); }});
         return *this;

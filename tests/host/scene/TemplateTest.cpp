@@ -42,6 +42,9 @@ public:
     std::vector<Ref<GameObject>> squad;
     // Fields are bound before Awake, so Awake sees them.
     std::string seenInAwake;
+    // Set through a setter, which must see the resolved reference.
+    Ref<GameObject> viaSetter;
+    int setterCalls = 0;
 
     static void Reflect(Host::Fields<Soldierish>& f) {
         f.Field("title", &Soldierish::title)
@@ -54,7 +57,13 @@ public:
             .Field("numbers", &Soldierish::numbers)
             .Field("buddy", &Soldierish::buddy)
             .Field("rival", &Soldierish::rival)
-            .Field("squad", &Soldierish::squad);
+            .Field("squad", &Soldierish::squad)
+            .Property<Ref<GameObject>>(
+                "partner", [](const Soldierish& s) { return s.viaSetter; },
+                [](Soldierish& s, Ref<GameObject> r) {
+                    s.viaSetter = r;
+                    ++s.setterCalls;
+                });
     }
 
 protected:
@@ -100,7 +109,7 @@ const char* kSquad = R"({
   "name": "Squad", "position": [5, 1],
   "components": [ { "type": "Soldierish", "title": "lead", "count": 3, "brave": true, "offset": [1, 2],
                     "tint": "#FF000080", "mood": "Angry", "stats": { "health": 40, "speed": 1.5 },
-                    "numbers": [1, 2, 3], "buddy": "Left/Deep", "rival": "Right", "squad": [".", "Left", "Right"] } ],
+                    "numbers": [1, 2, 3], "buddy": "Left/Deep", "partner": "Right", "rival": "Right", "squad": [".", "Left", "Right"] } ],
   "children": [
     { "name": "Left", "children": [ { "name": "Deep", "active": false } ] },
     { "name": "Right", "scale": [2, 2], "components": [ { "type": "Soldierish", "title": "rival", "enabled": false } ] }
@@ -131,6 +140,8 @@ TEST_F(TemplateTest, InstantiatesNestedChildrenWithFieldValuesAndReferences) {
     auto* rival = root->transform()->Find("Right")->gameObject()->GetComponent<Soldierish>();
     EXPECT_EQ(s->rival.Get(), rival);
     EXPECT_FALSE(rival->enabled());
+    EXPECT_EQ(s->viaSetter->name(), "Right");
+    EXPECT_EQ(s->setterCalls, 1);
     ASSERT_EQ(s->squad.size(), 3u);
     EXPECT_EQ(s->squad[0].Get(), root);
     EXPECT_EQ(root->transform()->position(), (Host::Vector3{5, 1, 0}));
