@@ -23,6 +23,8 @@ struct WaitForSecondsRealtime {
 };
 /// Resume once `predicate` is true: asked at once (the routine goes on in the same step when it
 /// holds), then once per pump from the next frame on.
+/// Name the predicate before yielding it: g++ 12 destroys a capturing lambda temporary inside
+/// `co_yield WaitForCondition{[x] {...}}` twice.
 struct WaitForCondition {
     std::function<bool()> predicate;
 };
