@@ -136,8 +136,10 @@ void DefaultStoreManager::Save() { dataManager->SetString(Key, StoredRecord::Wri
 void DefaultStoreManager::Notify(const std::map<StoreDialog, AmountCallback>& callbacks, int32_t amount) {
     // A copy: a callback may replace or remove slots, its own among them.
     const std::map<StoreDialog, AmountCallback> snapshot = callbacks;
-    for (const auto& [dialog, callback] : snapshot)
+    for (const auto& entry : snapshot) {
+        const AmountCallback& callback = entry.second;
         if (callback) Guarded([&] { callback(amount); });
+    }
 }
 
 void DefaultStoreManager::SetCoins(int32_t value) {
