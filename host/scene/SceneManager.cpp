@@ -5,6 +5,7 @@
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
 #include "host/core/Scene.h"
+#include "host/json/Json.h"
 #include "host/scene/Template.h"
 
 namespace Host {
@@ -32,13 +33,13 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
     nlohmann::ordered_json doc;
     std::string file = "Scenes/" + name + ".json";
     try {
-        doc = nlohmann::ordered_json::parse(*text);
+        doc = Host::Json::Parse(*text);
         if (!doc.is_object()) throw TemplateError(file + ": a scene file must be a JSON object");
         // Check the whole file before the current scene is torn down.
         const auto& objects = doc.contains("objects") ? doc["objects"] : nlohmann::ordered_json::array();
         if (!objects.is_array()) throw TemplateError(file + ": \"objects\" must be an array");
-        for (size_t i = 0; i < objects.size(); ++i) Detail::Validate(file, objects[i], objects[i].value("name", "#" + std::to_string(i)));
-    } catch (const nlohmann::json::exception& e) {
+        for (size_t i = 0; i < objects.size(); ++i) Detail::Validate(file, objects[i], "#" + std::to_string(i));
+    } catch (const Host::Json::ParseError& e) {
         Log::Errorf("[SceneManager] {}: not valid JSON: {}", file, e.what());
         return false;
     } catch (const TemplateError& e) {

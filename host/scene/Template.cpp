@@ -9,22 +9,32 @@
 #include "host/core/Log.h"
 #include "host/core/Paths.h"
 #include "host/core/Runtime.h"
+#include "host/json/Json.h"
 #include "host/scene/ComponentRegistry.h"
 
 namespace Host {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using JsonValue = nlohmann::ordered_json;
 
 const std::set<std::string, std::less<>> kObjectKeys = {"name",       "tag",      "layer",    "active",
                                                         "position",   "rotation", "scale",    "transform",
                                                         "components", "children", "template", "fields"};
 
+/// The object's "name" when it is a string; `fallback` otherwise (Validate reports a bad one).
+std::string NameOr(const JsonValue& o, const std::string& fallback) {
+    if (o.is_object()) {
+        auto it = o.find("name");
+        if (it != o.end() && it->is_string()) return it->get<std::string>();
+    }
+    return fallback;
+}
+
 [[noreturn]] void Fail(const std::string& file, const std::string& objectPath, const std::string& what) {
     throw TemplateError(file + ": object '" + objectPath + "': " + what);
 }
 
-std::string ChildPath(const std::string& parentPath, const Json& child, size_t index) {
+std::string ChildPath(const std::string& parentPath, const JsonValue& child, size_t index) {
     std::string name = child.is_object() && child.contains("name") && child["name"].is_string()
                            ? child["name"].get<std::string>()
                            : "#" + std::to_string(index);
@@ -53,7 +63,7 @@ GameObject* Descend(GameObject* from, std::string_view path) {
     return at;
 }
 
-void ValidateComponent(const std::string& file, const std::string& objectPath, const Json& comp, bool needTransform) {
+void ValidateComponent(const std::string& file, const std::string& objectPath, const JsonValue& comp, bool needTransform) {
     if (!comp.is_object()) Fail(file, objectPath, "a component entry must be an object");
     if (!comp.contains("type") || !comp["type"].is_string()) Fail(file, objectPath, "component entry without \"type\"");
     std::string type = comp["type"].get<std::string>();
@@ -77,8 +87,8 @@ public:
           own_([this](std::string_view path) { return Descend(root_, path); }),
           ctx_(shared ? *shared : own_) {}
 
-    GameObject* BuildRoot(const Json& object, Transform* parent) {
-        Build(object, parent, object.value("name", std::string("Root")));
+    GameObject* BuildRoot(const JsonValue& object, Transform* parent) {
+        Build(object, parent, NameOr(object, "Root"));
         RunDeferred();
         return root_;
     }
@@ -89,11 +99,11 @@ private:
         try {
             ctx_.RunDeferred();
         } catch (const FieldError& e) {
-            Fail(file_, "", std::string("reference: ") + e.what());
+            throw TemplateError(file_ + ": reference: " + e.what());
         }
     }
 
-    void ReadInto(Component* c, const ComponentTypeInfo& info, const Json& fields, const std::string& objectPath,
+    void ReadInto(Component* c, const ComponentTypeInfo& info, const JsonValue& fields, const std::string& objectPath,
                   BindContext& ctx) {
         try {
             info.read(*c, fields, ctx);
@@ -104,7 +114,7 @@ private:
         }
     }
 
-    void ApplyPlacement(GameObject* go, const Json& o, const std::string& path) {
+    void ApplyPlacement(GameObject* go, const JsonValue& o, const std::string& path) {
         try {
             Transform* t = go->transform();
             BindContext none([](std::string_view) { return nullptr; });
@@ -135,22 +145,22 @@ private:
         }
     }
 
-    void ApplyActive(GameObject* go, const Json& o, const std::string& path) {
+    void ApplyActive(GameObject* go, const JsonValue& o, const std::string& path) {
         if (!o.contains("active")) return;
         if (!o["active"].is_boolean()) Fail(file_, path, "\"active\": expected a boolean");
         go->SetActive(o["active"].get<bool>());
     }
 
-    GameObject* Build(const Json& o, Transform* parent, const std::string& path) {
+    GameObject* Build(const JsonValue& o, Transform* parent, const std::string& path) {
         if (!o.is_object()) Fail(file_, path, "an object entry must be a JSON object");
         if (o.contains("template")) return BuildNested(o, parent, path);
 
-        GameObject* go = GameObject::Create(o.value("name", std::string("GameObject")), parent);
+        GameObject* go = GameObject::Create(NameOr(o, "GameObject"), parent);
         if (!root_) root_ = go;
         ApplyPlacement(go, o, path);
 
         if (o.contains("transform")) {
-            const Json& tj = o["transform"];
+            const JsonValue& tj = o["transform"];
             ValidateComponent(file_, path, tj, true);
             const ComponentTypeInfo* info = ComponentRegistry::Find(tj["type"].get<std::string>());
             Transform* before = go->transform();
@@ -164,7 +174,7 @@ private:
         }
         if (o.contains("components")) {
             if (!o["components"].is_array()) Fail(file_, path, "\"components\" must be an array");
-            for (const Json& comp : o["components"]) {
+            for (const JsonValue& comp : o["components"]) {
                 ValidateComponent(file_, path, comp, false);
                 const ComponentTypeInfo* info = ComponentRegistry::Find(comp["type"].get<std::string>());
                 Component* c = info->add(*go);
@@ -179,7 +189,7 @@ private:
         if (o.contains("children")) {
             if (!o["children"].is_array()) Fail(file_, path, "\"children\" must be an array");
             size_t i = 0;
-            for (const Json& child : o["children"]) {
+            for (const JsonValue& child : o["children"]) {
                 Build(child, go->transform(), ChildPath(path, child, i));
                 ++i;
             }
@@ -188,7 +198,7 @@ private:
         return go;
     }
 
-    GameObject* BuildNested(const Json& o, Transform* parent, const std::string& path) {
+    GameObject* BuildNested(const JsonValue& o, Transform* parent, const std::string& path) {
         if (!o["template"].is_string()) Fail(file_, path, "\"template\" must be a resource path");
         std::string nestedPath = o["template"].get<std::string>();
         if (++depth_ > 16) Fail(file_, path, "templates nested too deep (a cycle?) at '" + nestedPath + "'");
@@ -232,7 +242,7 @@ private:
     BindContext& ctx_;
     int depth_ = 0;
 
-    friend std::vector<GameObject*> Detail::InstantiateScene(const std::string&, const Json&);
+    friend std::vector<GameObject*> Detail::InstantiateScene(const std::string&, const JsonValue&);
 };
 
 std::string ReadFile(const std::string& file, bool& ok) {
@@ -266,8 +276,8 @@ GameObject* Finish(std::function<GameObject*(Builder&)> build, const std::string
     return root;
 }
 
-Json WriteObject(const GameObject* go, const WriteContext& ctx) {
-    Json o = Json::object();
+JsonValue WriteObject(const GameObject* go, const WriteContext& ctx) {
+    JsonValue o = JsonValue::object();
     o["name"] = go->name();
     if (go->tag() != "Untagged") o["tag"] = go->tag();
     if (go->layer() != 0) o["layer"] = go->layer();
@@ -278,11 +288,11 @@ Json WriteObject(const GameObject* go, const WriteContext& ctx) {
     o["rotation"] = t->localRotation();
     o["scale"] = {s.x, s.y, s.z};
     if (const ComponentTypeInfo* ti = ComponentRegistry::FindFor(*t); ti && ti->name != "Transform") {
-        Json tj = ti->write(*t, ctx);
+        JsonValue tj = ti->write(*t, ctx);
         tj["type"] = ti->name;
         o["transform"] = std::move(tj);
     }
-    Json comps = Json::array();
+    JsonValue comps = JsonValue::array();
     for (Component* c : go->Components()) {
         if (c == t) continue;
         const ComponentTypeInfo* info = ComponentRegistry::FindFor(*c);
@@ -291,15 +301,15 @@ Json WriteObject(const GameObject* go, const WriteContext& ctx) {
                           go->name());
             continue;
         }
-        Json cj = Json::object();
+        JsonValue cj = JsonValue::object();
         cj["type"] = info->name;
         if (!c->enabled()) cj["enabled"] = false;
-        Json fields = info->write(*c, ctx);
+        JsonValue fields = info->write(*c, ctx);
         for (auto it = fields.begin(); it != fields.end(); ++it) cj[it.key()] = it.value();
         comps.push_back(std::move(cj));
     }
     if (!comps.empty()) o["components"] = std::move(comps);
-    Json children = Json::array();
+    JsonValue children = JsonValue::array();
     for (Transform* child : t->children())
         if (!child->gameObject()->IsDestroying()) children.push_back(WriteObject(child->gameObject(), ctx));
     if (!children.empty()) o["children"] = std::move(children);
@@ -310,16 +320,17 @@ Json WriteObject(const GameObject* go, const WriteContext& ctx) {
 
 namespace Detail {
 
-void Validate(const std::string& file, const Json& o, const std::string& path) {
+void Validate(const std::string& file, const JsonValue& o, const std::string& path) {
     if (!o.is_object()) Fail(file, path, "an object entry must be a JSON object");
     for (auto it = o.begin(); it != o.end(); ++it)
         if (!kObjectKeys.count(it.key())) Fail(file, path, "unknown key '" + it.key() + "'");
+    if (o.contains("name") && !o["name"].is_string()) Fail(file, path, "\"name\": expected a string");
     if (o.contains("template")) {
         if (o.contains("components") || o.contains("children") || o.contains("transform"))
             Fail(file, path, "a template instance takes only name, placement, active and \"fields\"");
         if (o.contains("fields") && o["fields"].is_object())
             for (auto it = o["fields"].begin(); it != o["fields"].end(); ++it) {
-                Json probe = it.value();
+                JsonValue probe = it.value();
                 if (!probe.is_object()) Fail(file, path, "\"fields\": '" + it.key() + "' must be an object");
                 probe["type"] = it.key();
                 ValidateComponent(file, path, probe, false);
@@ -330,19 +341,19 @@ void Validate(const std::string& file, const Json& o, const std::string& path) {
     if (o.contains("transform")) ValidateComponent(file, path, o["transform"], true);
     if (o.contains("components")) {
         if (!o["components"].is_array()) Fail(file, path, "\"components\" must be an array");
-        for (const Json& c : o["components"]) ValidateComponent(file, path, c, false);
+        for (const JsonValue& c : o["components"]) ValidateComponent(file, path, c, false);
     }
     if (o.contains("children")) {
         if (!o["children"].is_array()) Fail(file, path, "\"children\" must be an array");
         size_t i = 0;
-        for (const Json& c : o["children"]) {
+        for (const JsonValue& c : o["children"]) {
             Validate(file, c, ChildPath(path, c, i));
             ++i;
         }
     }
 }
 
-std::vector<GameObject*> InstantiateScene(const std::string& file, const Json& objects) {
+std::vector<GameObject*> InstantiateScene(const std::string& file, const JsonValue& objects) {
     if (!objects.is_array()) throw TemplateError(file + ": \"objects\" must be an array");
     for (size_t i = 0; i < objects.size(); ++i) Validate(file, objects[i], ChildPath("", objects[i], i).substr(1));
 
@@ -362,9 +373,9 @@ std::vector<GameObject*> InstantiateScene(const std::string& file, const Json& o
         for (size_t i = 0; i < objects.size(); ++i) {
             // Scene objects resolve against the scene, not their own root.
             Builder b(file, &sceneCtx);
-            const Json& o = objects[i];
+            const JsonValue& o = objects[i];
             try {
-                b.Build(o, nullptr, o.value("name", std::string("GameObject")));
+                b.Build(o, nullptr, NameOr(o, "GameObject"));
             } catch (...) {
                 if (b.root()) roots.push_back(b.root());
                 throw;
@@ -390,13 +401,13 @@ std::vector<GameObject*> InstantiateScene(const std::string& file, const Json& o
 }  // namespace Detail
 
 std::shared_ptr<const Template> Template::Parse(std::string path, const std::string& text) {
-    Json root;
+    JsonValue root;
     try {
-        root = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        root = Host::Json::Parse(text);
+    } catch (const Host::Json::ParseError& e) {
         throw TemplateError(path + ": not valid JSON: " + e.what());
     }
-    Detail::Validate(path, root, root.is_object() ? root.value("name", std::string("Root")) : "Root");
+    Detail::Validate(path, root, NameOr(root, "Root"));
     return std::shared_ptr<const Template>(new Template(std::move(path), std::move(root)));
 }
 
@@ -454,7 +465,7 @@ GameObject* Instantiate(const Template& t, Vector3 position, float rotation, Tra
 GameObject* Instantiate(GameObject* original, Transform* parent) {
     if (!original) return nullptr;
     WriteContext wctx(original);
-    Json copy = WriteObject(original, wctx);
+    JsonValue copy = WriteObject(original, wctx);
     std::string file = "copy of '" + original->name() + "'";
     Detail::Validate(file, copy, original->name());
     return Finish([&](Builder& b) { return b.BuildRoot(copy, parent); }, file);

@@ -168,11 +168,13 @@ struct BadCase {
 TEST_F(TemplateTest, BadTemplatesNameTheFileObjectAndField) {
     const BadCase cases[] = {
         {"not json", "{ \"name\": ", {"Prefabs/Bad.json", "not valid JSON", ""}},
+        {"number out of range", R"({"name":"R","position":[1e999, 0]})", {"Prefabs/Bad.json", "not valid JSON", ""}},
         {"unknown type", R"({"name":"R","children":[{"name":"Kid","components":[{"type":"Nope"}]}]})",
          {"Prefabs/Bad.json", "R/Kid", "unknown component type 'Nope'"}},
         {"unknown field", R"({"name":"R","components":[{"type":"Soldierish","titel":"x"}]})",
          {"object 'R'", "Soldierish", "unknown field 'titel'"}},
         {"unknown key", R"({"name":"R","colour":1})", {"object 'R'", "unknown key 'colour'", ""}},
+        {"name not a string", R"({"name":"R","children":[{"name":5}]})", {"object 'R/#0'", "\"name\": expected a string", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
