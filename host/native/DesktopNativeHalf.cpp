@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "host/core/Log.h"
+#include "host/render/Screen.h"
 #include "host/json/Json.h"
 #include "host/native/AttributionPlugins.h"
 #include "host/native/DeviceId.h"
@@ -466,7 +467,22 @@ DisplayInfo DesktopNativeHalf::Display() {
         std::lock_guard lock(r.mutex);
         source = r.display;
     }
-    return source ? source() : DisplayInfo{};
+    return source ? source() : ScreenDisplay();
+}
+
+DisplayInfo DesktopNativeHalf::ScreenDisplay() {
+    using Host::Render::Screen;
+    DisplayInfo d;
+    d.width = static_cast<int>(Screen::width());
+    d.height = static_cast<int>(Screen::height());
+    // A desktop's 96 dots per inch is the density of 1 the framework's layouts are made for.
+    d.density = Screen::dpi() > 0 ? Screen::dpi() / 96.0f : 1.0f;
+    const Rect safe = Screen::safeArea();
+    d.insetLeft = static_cast<int>(safe.x);
+    d.insetBottom = static_cast<int>(safe.y);
+    d.insetRight = static_cast<int>(Screen::width() - safe.x - safe.width);
+    d.insetTop = static_cast<int>(Screen::height() - safe.y - safe.height);
+    return d;
 }
 
 std::vector<std::string> DesktopNativeHalf::Journal() {

@@ -9,8 +9,8 @@
 
 namespace Host::Native {
 
-/// The screen as the desktop reports it: the window's size in pixels (1280x720 until a window
-/// says otherwise), its density (1 = 160 dots per inch) and the safe-area insets (none on a desktop).
+/// The screen as the native half reports it: the game screen's size in pixels, its density
+/// (1 on a desktop of 96 dots per inch) and the safe-area insets.
 struct DisplayInfo {
     int width = 1280;
     int height = 720;
@@ -61,9 +61,13 @@ public:
 
     /// Makes plug-ins named `name` with `factory` from the next addPlugin on.
     static void RegisterPlugin(std::string name, NativePluginFactory factory);
-    /// Where the screen queries read from; null goes back to the default DisplayInfo.
+    /// Where the screen queries read from; null goes back to the engine's screen (ScreenDisplay).
     static void SetDisplaySource(std::function<DisplayInfo()> source);
+    /// The screen as the queries answer it now; main thread (the engine's screen is read there).
     static DisplayInfo Display();
+    /// The engine's screen (Host::Render::Screen): 1280 x 720 until told otherwise, density
+    /// dots-per-inch / 96, insets from its safe area.
+    static DisplayInfo ScreenDisplay();
 
     /// The native calls of the framework's start-up and plug-in life seen since Install, in
     /// order: "setActivity", "initializePlugins 2.10.3", "bridge.initialize", "thread.initialize",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/Log.h"
+#include "host/render/Screen.h"
 #include "host/json/Json.h"
 #include "host/native/AttributionPlugins.h"
 #include "host/native/DeviceId.h"
@@ -68,6 +69,14 @@ TEST_F(DesktopNativeHalfTest, ScreenAnswersFollowTheWindow) {
     EXPECT_EQ(Call("Platform_getScreenSize"), R"({"width":1920,"height":1080})");
     EXPECT_EQ(Call("Platform_getDensity"), "2.5");
     EXPECT_EQ(Call("Platform_getSafeInset"), R"({"left":10,"right":20,"top":30,"bottom":40})");
+    DesktopNativeHalf::SetDisplaySource(nullptr);
+    Render::Screen::SetSize(1600, 900);
+    Render::Screen::SetDpi(192);
+    Render::Screen::SetSafeAreaInsets(8, 4, 2, 6);
+    EXPECT_EQ(Call("Platform_getViewSize"), R"({"width":1600,"height":900})") << "by default, the engine's screen";
+    EXPECT_EQ(Call("Platform_getDensity"), "2");
+    EXPECT_EQ(Call("Platform_getSafeInset"), R"({"left":8,"right":4,"top":2,"bottom":6})");
+    Render::Screen::Reset();
     // A source that reports nonsense density still gives the framework a number.
     DesktopNativeHalf::SetDisplaySource([] { return DisplayInfo{800, 600, 0.0f}; });
     EXPECT_EQ(Call("Platform_getDensity"), "1");
