@@ -4,12 +4,14 @@
 #include "Runtime/Services/Thread.h"
 #include "Runtime/Services/TypeName.h"
 #include "host/core/Log.h"
+#include "host/native/DesktopNativeHalf.h"
 
 namespace Plexo {
 namespace Internal {
-namespace {
 
 constexpr const char* kPluginManagerClass = "com.plexo.internal.CorvanePluginManager";
+namespace {
+
 constexpr const char* kPlayerClass = "com.ironvale.host.Player";
 
 }  // namespace
@@ -75,6 +77,9 @@ Internal::IPluginManagerImpl& Impl() {
 
 void PluginManager::InitializePlugins() {
     ManagerState& s = State();
+    // The native half is loaded with the framework, as its library would be: the desktop one
+    // unless another (a test's) is already there.
+    if (!Host::Native::Interop::HasClass(Internal::kPluginManagerClass)) Host::Native::DesktopNativeHalf::Install();
     ++s.generation;
     s.plugins.clear();
     s.logger = std::make_shared<Logger>("Plexo");

@@ -67,7 +67,8 @@ public:
 /// Starts the framework and hands out its native plug-ins.
 ///
 /// InitializePlugins is the framework's start-up: the launcher calls it once on the main thread,
-/// before anything else of the framework. In order it makes the logger (tag "Plexo", level
+/// before anything else of the framework. It loads the desktop native half when no native half is
+/// installed yet (Host::Native::DesktopNativeHalf). In order it makes the logger (tag "Plexo", level
 /// Verbose), wakes the native plug-in manager (setActivity, then initializePlugins "2.10.3"),
 /// makes the one MessageBridge (its native initialize), runs Thread::Initialize (the dispatcher and
 /// the native thread class's initialize) and Platform::Initialize with the bridge.

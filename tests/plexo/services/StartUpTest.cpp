@@ -61,8 +61,12 @@ TEST_F(StartUpTest, TheDeviceIdIsTheSameOnTheNextLaunch) {
     EXPECT_EQ(second.Result(), first.Result());
 }
 
-TEST_F(StartUpTest, WithoutANativeHalfStartUpFailsLoudly) {
-    EXPECT_THROW(PluginManager::InitializePlugins(), Host::Native::NativeException);
+TEST_F(StartUpTest, WithoutANativeHalfTheDesktopOneIsLoaded) {
+    ASSERT_FALSE(DesktopNativeHalf::IsInstalled());
+    PluginManager::InitializePlugins();
+    EXPECT_TRUE(DesktopNativeHalf::IsInstalled());
+    EXPECT_EQ(DesktopNativeHalf::Journal().front(), "setActivity");
+    EXPECT_EQ(Platform::GetApplicationName(), "Ironvale");
 }
 
 }  // namespace
