@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <source_location>
+#include "host/core/SourceLocation.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +37,7 @@ public:
                      int32_t sourceLineNumber) = 0;
     /// Log with the caller's file and line.
     void Log(const std::string& message, const std::string& memberName,
-             std::source_location where = std::source_location::current()) {
+             Host::SourceLocation where = Host::SourceLocation::current()) {
         Log(message, memberName, where.file_name(), static_cast<int32_t>(where.line()));
     }
 };
