@@ -1,10 +1,11 @@
-// The game executable. Boots the host runtime without a window, loads the first scene and runs
-// frames until the scene says it is ready.
+// The game executable. Opens the window and runs the first scene; with --headless it runs without a
+// window on the settable clock (silent sound), and with --screenshot it writes frame N as a PNG.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "host/audio/AudioBackend.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Paths.h"
@@ -13,6 +14,7 @@
 #include "host/native/DesktopNativeHalf.h"
 #include "host/scene/ComponentRegistry.h"
 #include "host/scene/SceneManager.h"
+#include "host/window/App.h"
 
 namespace {
 
@@ -27,12 +29,20 @@ protected:
 };
 HOST_REGISTER_COMPONENT(BootReady, "BootReady");
 
-void Usage() { std::fprintf(stderr, "usage: ironvale [--data-dir DIR] [--assets-dir DIR] [--frames N]\n"); }
+constexpr const char* kFirstScene = "Launcher";
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: ironvale [--data-dir DIR] [--assets-dir DIR] [--headless] [--frames N] "
+                 "[--screenshot FILE.png]\n");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int maxFrames = 300;
+    bool framesGiven = false, headless = false;
+    std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto next = [&]() -> const char* {
@@ -46,10 +56,13 @@ int main(int argc, char** argv) {
             Host::Paths::SetDataDir(next());
         else if (a == "--assets-dir")
             Host::Paths::SetAssetsDir(next());
-        else if (a == "--frames")
+        else if (a == "--frames") {
             maxFrames = std::atoi(next());
-        else if (a == "--headless")
-            continue;
+            framesGiven = true;
+        } else if (a == "--headless")
+            headless = true;
+        else if (a == "--screenshot")
+            screenshot = next();
         else {
             Usage();
             return 2;
@@ -58,13 +71,23 @@ int main(int argc, char** argv) {
 
     // The framework's native half: the launcher brings the framework up over it.
     Host::Native::DesktopNativeHalf::Install();
+    if (!headless && screenshot.empty()) return Host::Window::RunWindowed(kFirstScene);
+
+    Host::Audio::AudioSystem::UseSilent();
     Host::HeadlessDriver driver(1.0f / 30.0f);
-    if (!Host::SceneManager::LoadSceneNow("Launcher")) return 1;
+    if (!Host::SceneManager::LoadSceneNow(kFirstScene)) return 1;
+    if (!screenshot.empty()) {
+        int frames = framesGiven ? maxFrames : 1;
+        if (!Host::Window::CaptureAfterFrames(driver, frames, screenshot)) return 1;
+        std::printf("ironvale: wrote frame %d of scene '%s' to %s\n", frames,
+                    Host::SceneManager::ActiveSceneName().c_str(), screenshot.c_str());
+        return 0;
+    }
     if (!driver.RunUntil([] { return BootReady::ready; }, maxFrames)) {
         Host::Log::Error("[ironvale] the first scene did not become ready");
         return 1;
     }
     std::printf("ironvale: scene '%s' ready after %lld frames\n", Host::SceneManager::ActiveSceneName().c_str(),
-                static_cast<long long>(driver.runtime().ActiveScene() ? Host::Time::FrameCount() : 0));
+                static_cast<long long>(Host::Time::FrameCount()));
     return 0;
 }

@@ -378,11 +378,17 @@ void Renderer::DrawSpritePart(const Sprite& sprite, Rect dest, Rect part, Color 
     if (dest.width == 0 || dest.height == 0) return;
     if (sprite.vector) {
         bool whole = part.x <= 0 && part.y <= 0 && part.width >= 1 && part.height >= 1;
-        if (!whole)
-            PushClipRect({dest.x + part.x * dest.width, dest.y + part.y * dest.height, part.width * dest.width,
-                          part.height * dest.height});
-        sprite.vector(*this, dest, tint);
-        if (!whole) PopClipRect();
+        if (whole) {
+            sprite.vector(*this, dest, tint);
+            return;
+        }
+        if (part.width <= 0 || part.height <= 0) return;
+        // The whole drawing where `part` of it lands on `dest`, cut to `dest`.
+        float w = dest.width / part.width, h = dest.height / part.height;
+        Rect full{dest.x - part.x * w, dest.y - part.y * h, w, h};
+        PushClipRect(dest);
+        sprite.vector(*this, full, tint);
+        PopClipRect();
         return;
     }
     if (!sprite.texture) return;
