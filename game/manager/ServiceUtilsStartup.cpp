@@ -23,7 +23,7 @@
 #include "game/manager/GameDifficultManager.h"
 #include "game/manager/HourlyDataManager.h"
 #include "game/manager/LocalDataStorage.h"
-#include "game/manager/NullConfigManager.h"
+#include "game/manager/FirebaseConfigManager.h"
 #include "game/manager/SceneLoader.h"
 #include "game/manager/ServiceLocator.h"
 #include "game/manager/ServiceUtils.h"
@@ -53,9 +53,11 @@ Run& TheRun() {
 // Construction points: services whose classes are not built yet. Each step still reports its
 // progress; the service joins its step here when its class lands.
 //   FirebaseManager, NullMessagingManager, MultiAnalyticsManager, MultiFunctionLogger (analytics
-//   and logging services), MultiAdsManager (the game's ads service), FirebaseConfigManager (until
-//   then the offline NullConfigManager stands in), DefaultPreloadManager (balance data).
-std::shared_ptr<ConfigManager> ConstructConfigManager() { return std::make_shared<NullConfigManager>(); }
+//   and logging services), MultiAdsManager (the game's ads service), DefaultPreloadManager (balance data).
+std::shared_ptr<ConfigManager> ConstructConfigManager(std::shared_ptr<DataManager> dataManager) {
+    // No FirebaseManager exists yet; the config manager only keeps it.
+    return std::make_shared<FirebaseConfigManager>(nullptr, std::move(dataManager));
+}
 
 // Awaits a service's initialisation; its answer is not looked at, so a service that answers
 // false does not stop start-up.
@@ -74,7 +76,7 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     // 1-21: construction, in the order of the wiring between them.
     auto firstDataManager = std::make_shared<DefaultDataManager>(std::make_shared<LocalDataStorage>());
     auto secondDataManager = std::make_shared<DefaultDataManager>(std::make_shared<LocalDataStorage>());
-    std::shared_ptr<ConfigManager> configManager = ConstructConfigManager();
+    std::shared_ptr<ConfigManager> configManager = ConstructConfigManager(secondDataManager);
 #ifdef IRONVALE_HAS_AUDIO
     auto audioManager = std::make_shared<DefaultAudioManager>(secondDataManager);
 #endif
