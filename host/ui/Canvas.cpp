@@ -88,8 +88,10 @@ void CollectNode(const GameObject* go, bool isRoot, const Render::Affine2& paren
 
 void LayoutNode(GameObject* go) {
     if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) rt->SyncPlacement();
-    for (Component* c : go->Components())
-        if (auto* lc = dynamic_cast<ILayoutController*>(c); lc && c->isActiveAndEnabled()) lc->ApplyLayout();
+    for (int pass = 0; pass < 2; ++pass)
+        for (Component* c : go->Components())
+            if (auto* lc = dynamic_cast<ILayoutController*>(c); lc && lc->LayoutPass() == pass && c->isActiveAndEnabled())
+                lc->ApplyLayout();
     for (Transform* child : go->transform()->children())
         if (child->gameObject()->activeSelf()) LayoutNode(child->gameObject());
 }

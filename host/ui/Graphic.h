@@ -76,6 +76,8 @@ class ILayoutController {
 public:
     virtual ~ILayoutController() = default;
     virtual void ApplyLayout() = 0;
+    /// Fitters (0) size their object before groups (1) place its children.
+    virtual int LayoutPass() const { return 1; }
 };
 
 }  // namespace Host::UI

@@ -42,7 +42,7 @@ HOST_REGISTER_COMPONENT(Image, "Image");
 void Image::Reflect(Fields<Image>& f) {
     ReflectGraphic(f);
     f.Field("sprite", &Image::sprite_)
-        .Field("type", &Image::type_)
+        .Field("imageType", &Image::type_)
         .Field("fillMethod", &Image::fillMethod_)
         .Property<float>("fillAmount", [](const Image& i) { return i.fillAmount_; },
                          [](Image& i, float v) { i.SetFillAmount(v); })

@@ -5,7 +5,8 @@
 
 namespace Host::UI {
 
-/// A picture or a plain coloured rectangle in the object's rectangle.
+/// A picture or a plain coloured rectangle in the object's rectangle. (In templates the type is the
+/// field "imageType", as "type" names the component.)
 ///   Simple: the sprite stretched (or fitted, with preserveAspect); no sprite: a filled rectangle.
 ///   Sliced: the sprite's borders keep their size (times pixelsPerUnitMultiplier), the rest stretches.
 ///   Filled: only fillAmount (0..1) of it shows, growing from fillOrigin: Horizontal (0 left,

@@ -81,17 +81,3 @@ private:
 
 }  // namespace Host::UI
 
-template <>
-struct Host::EnumNames<Host::Render::TextAnchor> {
-    using A = Host::Render::TextAnchor;
-    static constexpr std::pair<A, const char*> values[] = {
-        {A::UpperLeft, "UpperLeft"},   {A::UpperCenter, "UpperCenter"},   {A::UpperRight, "UpperRight"},
-        {A::MiddleLeft, "MiddleLeft"}, {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
-        {A::LowerLeft, "LowerLeft"},   {A::LowerCenter, "LowerCenter"},   {A::LowerRight, "LowerRight"}};
-};
-
-template <>
-struct Host::EnumNames<Host::Render::FontStyle> {
-    static constexpr std::pair<Host::Render::FontStyle, const char*> values[] = {
-        {Host::Render::FontStyle::Normal, "Normal"}, {Host::Render::FontStyle::Bold, "Bold"}};
-};
