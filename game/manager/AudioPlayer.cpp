@@ -1,11 +1,10 @@
-// Built once the host's audio sources are on main.
-#if __has_include("host/audio/AudioSource.h")
 #include "game/manager/AudioPlayer.h"
 
 #include <cmath>
 
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/Runtime.h"
 #include "host/core/Random.h"
 #include "host/scene/ComponentRegistry.h"
 #include "host/task/Scheduler.h"
@@ -279,6 +278,9 @@ int AudioPlayer::GetAvailableSpatialChannel() {
         if (auto* s = spatialSfxSources[i].Get(); s && !s->gameObject()->activeSelf()) return static_cast<int>(i);
     int n = static_cast<int>(spatialSfxSources.size());
     Host::GameObject* channel = Host::GameObject::Create("Channel " + std::to_string(n));
+    // A new object belongs to the active scene, and re-parenting does not move it: a kept player's
+    // channels must be kept too, or the next scene change frees them under the player.
+    if (gameObject()->scene() == Host::Runtime::Current().PersistentScene()) Host::DontDestroyOnLoad(channel);
     channel->transform()->SetParent(transform(), false);
     channel->AddComponent<Follower>();
     AudioSource* source = channel->AddComponent<AudioSource>();
@@ -313,5 +315,3 @@ Host::Audio::AudioSource* AudioPlayer::SpatialChannel(int n) const {
 }
 
 }  // namespace Ironvale::Manager
-
-#endif

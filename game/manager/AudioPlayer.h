@@ -1,8 +1,5 @@
 #pragma once
 
-// Built once the host's audio sources are on main.
-#if __has_include("host/audio/AudioSource.h")
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,5 +119,3 @@ private:
 };
 
 }  // namespace Ironvale::Manager
-
-#endif

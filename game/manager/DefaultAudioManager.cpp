@@ -1,5 +1,3 @@
-// Built once the host's audio sources are on main.
-#if __has_include("host/audio/AudioSource.h")
 #include "game/manager/DefaultAudioManager.h"
 
 #include "host/audio/AudioClip.h"
@@ -139,5 +137,3 @@ void DefaultAudioManager::StopLoopSound(int id) {
 }
 
 }  // namespace Ironvale::Manager
-
-#endif

@@ -1,8 +1,5 @@
 #pragma once
 
-// Built once the host's audio sources are on main.
-#if __has_include("host/audio/AudioSource.h")
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,5 +58,3 @@ private:
 };
 
 }  // namespace Ironvale::Manager
-
-#endif

@@ -8,10 +8,7 @@
 #include "game/MercenaryManager.h"
 #include "game/MercenaryUpgradeManager.h"
 #include "game/manager/BonusManager.h"
-#if __has_include("host/audio/AudioSource.h")
 #include "game/manager/DefaultAudioManager.h"
-#define IRONVALE_HAS_AUDIO 1
-#endif
 #include "game/manager/DefaultBoosterStoreManager.h"
 #include "game/manager/DefaultDataManager.h"
 #include "game/manager/DefaultDialogCaching.h"
@@ -77,9 +74,7 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     auto firstDataManager = std::make_shared<DefaultDataManager>(std::make_shared<LocalDataStorage>());
     auto secondDataManager = std::make_shared<DefaultDataManager>(std::make_shared<LocalDataStorage>());
     std::shared_ptr<ConfigManager> configManager = ConstructConfigManager(secondDataManager);
-#ifdef IRONVALE_HAS_AUDIO
     auto audioManager = std::make_shared<DefaultAudioManager>(secondDataManager);
-#endif
     auto levelStore = std::make_shared<DefaultLevelStoreManager>(secondDataManager);
     auto upgradeManager = std::make_shared<DefaultUpgradeManager>(secondDataManager);
     auto mercenaryUpgrades = std::make_shared<MercenaryUpgradeManager>(firstDataManager);
@@ -103,9 +98,7 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     co_await Init(configManager);
 
     report(15);
-#ifdef IRONVALE_HAS_AUDIO
     co_await Init(audioManager);
-#endif
     co_await Init(levelStore);
     co_await Init(sceneLoader);
 
@@ -135,9 +128,7 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     report(65);
     ServiceLocator::Register(firstDataManager);
     ServiceLocator::Register(secondDataManager);  // both are "DataManager": the second stays
-#ifdef IRONVALE_HAS_AUDIO
     ServiceLocator::Register(audioManager);
-#endif
     ServiceLocator::Register(store);
     ServiceLocator::Register(levelStore);
     ServiceLocator::Register(std::static_pointer_cast<SceneLoader>(sceneLoader));

@@ -121,17 +121,23 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float length) {
 std::shared_ptr<const AudioClip> Clips::Load(const std::string& path) {
     auto& c = C();
     if (auto it = c.clips.find(path); it != c.clips.end()) return it->second;
+    // A path that failed once stays silent without another line.
+    if (c.logged.count(path)) return nullptr;
     std::shared_ptr<const AudioClip> clip;
+    bool found = false;
     bool safe = !path.empty() && path.find("..") == std::string::npos;
     for (const char* ext : {".wav", ".ogg"}) {
         auto file = Paths::AssetsDir() / (path + ext);
         if (safe && std::filesystem::exists(file)) {
+            found = true;
             clip = AudioClip::FromFile(path, file);
             break;
         }
     }
     if (!clip) {
-        if (c.logged.insert(path).second) Log::Warningf("[Audio] no playable clip '{}'; it stays silent", path);
+        c.logged.insert(path);
+        // A damaged file was reported by FromFile already.
+        if (!found) Log::Warningf("[Audio] no playable clip '{}'; it stays silent", path);
         return nullptr;
     }
     c.clips[path] = clip;
