@@ -70,6 +70,9 @@ TTF_Font* OpenFont(int style, int fileIndex, int px) {
     if (std::filesystem::exists(file)) {
         font = TTF_OpenFont(file.c_str(), px);
         if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        // A fallback with no bold face of its own is emboldened, so bold labels stay bold in every script.
+        if (font && style == 1 && fileIndex > 0 && file.find("Bold") == std::string::npos)
+            TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
     if (!font && fileIndex == 0 && !s.loggedMissing[file]) {
         s.loggedMissing[file] = true;
