@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Services/Platform.h"
+#include "host/core/GameObject.h"
 #include "Runtime/Services/PluginManager.h"
 #include "host/native/DesktopNativeHalf.h"
 #include "plexo/services/FrameworkFixture.h"
@@ -23,6 +24,12 @@ TEST_F(StartUpTest, InitializePluginsBringsUpTheFrameworkAndEveryDeviceQueryIsAn
     EXPECT_EQ(DesktopNativeHalf::Journal(),
               (std::vector<std::string>{"setActivity", "initializePlugins 2.10.3", "bridge.initialize",
                                         "thread.initialize"}));
+    PluginManager::GetLogger()->Debug("up");
+    EXPECT_EQ(log.Count("Plexo: up"), 1) << "the framework's logger carries the tag Plexo";
+    ASSERT_NE(PluginManager::GetBridge(), nullptr);
+    auto* dispatcher = driver_.runtime().Find("Plexo Main Thread Dispatcher");
+    ASSERT_NE(dispatcher, nullptr);
+    EXPECT_EQ(dispatcher->scene(), driver_.runtime().PersistentScene());
 
     EXPECT_TRUE(Platform::IsApplicationInstalled("com.ironvale.game"));
     EXPECT_EQ(Platform::GetApplicationId(), "com.ironvale.game");
