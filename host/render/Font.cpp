@@ -38,6 +38,13 @@ struct FontState {
     using Key = std::tuple<std::string, int, int>;
     std::list<std::pair<Key, std::shared_ptr<const Texture>>> lru;
     std::map<Key, decltype(lru)::iterator> index;
+
+    // Fonts hold files and library memory: closed when the process ends.
+    ~FontState() {
+        for (auto& [key, font] : open)
+            if (font) TTF_CloseFont(font);
+        if (ttfReady) TTF_Quit();
+    }
 };
 
 FontState& State() {
