@@ -1,6 +1,5 @@
 #include "engine/components/Behaviours.h"
 
-#include "engine/components/Move.h"
 #include "host/scene/ComponentRegistry.h"
 
 namespace Engine::Components {
@@ -8,6 +7,5 @@ namespace Engine::Components {
 HOST_REGISTER_COMPONENT(Soldiering, "Soldiering");
 HOST_REGISTER_COMPONENT(Mining, "Mining");
 HOST_REGISTER_COMPONENT(Towering, "Towering");
-HOST_REGISTER_COMPONENT(Move, "Move");
 
 }  // namespace Engine::Components

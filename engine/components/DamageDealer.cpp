@@ -2,16 +2,13 @@
 
 #include "engine/components/DamageReceiver.h"
 #include "engine/entities/Entity.h"
+#include "engine/entities/Soldier.h"
+#include "engine/manager/IBattleServices.h"
 #include "game/utils/DistanceXY.h"
 #include "host/core/GameObject.h"
 #include "host/scene/ComponentRegistry.h"
 
 namespace Engine::Components {
-
-void DamageDealer::Reflect(Host::Fields<DamageDealer>& f) {
-    f.Field("Range", &DamageDealer::range_);
-    f.Field("isFake", &DamageDealer::isFake_);
-}
 
 void DamageDealer::AddReceiver(DamageReceiver*, float) {}
 
@@ -27,8 +24,70 @@ bool DamageDealer::IsStillInRange(DamageReceiver* receiver, float range) const {
                                                       transform()->localPosition());
 }
 
+void MeleeDamageDealer::AddReceiver(DamageReceiver* receiver, float damage) {
+    if (receiver) receiver->TakeDamage(Entity(), damage);
+}
+
+void MeleeDamageDealer::AddReceivers(const std::vector<DamageReceiver*>& receivers, float damage) {
+    for (DamageReceiver* r : receivers) AddReceiver(r, damage);
+}
+
+void MeleeDamageDealer::OnCollisionEntered(DamageReceiver* receiver) {
+    if (startFightCallback_ && receiver) startFightCallback_(receiver->Entity());
+}
+
+float MeleeDamageDealer::GetRangeByState(SoldierState state) const {
+    return state == SoldierState::Fight ? distanceFromDealer_ : Range() * Range();
+}
+
+void MagicDamageDealer::AddReceiver(DamageReceiver* receiver, float damage) {
+    if (receiver) receiver->TakeDamage(Entity(), damage);
+}
+
+void MagicDamageDealer::AddReceivers(const std::vector<DamageReceiver*>& receivers, float damage) {
+    for (DamageReceiver* r : receivers) AddReceiver(r, damage);
+}
+
+float CatapultDamageDealer::Range() const {
+    float range = range_;
+    for (const auto& [key, value] : rangeStats_) range += value;
+    return range;
+}
+
+void CatapultDamageDealer::AddReceiver(DamageReceiver* receiver, float damage) {
+    if (receiver) receiver->TakeDamage(Entity(), damage);
+}
+
+void CatapultDamageDealer::AddReceivers(const std::vector<DamageReceiver*>& receivers, float damage) {
+    for (DamageReceiver* r : receivers) AddReceiver(r, damage);
+}
+
+void CastDamageDealer::AddReceiver(DamageReceiver* receiver, float damage) {
+    if (!receiver) return;
+    if (auto* soldier = dynamic_cast<Entities::Soldier*>(receiver->Entity())) soldier->AnimationFall();
+    receiver->TakeDamage(Entity(), damage);
+}
+
+void HealerDamageDealer::AddReceiver(DamageReceiver* receiver, float damage) {
+    if (receiver) receiver->GiveHealth(Entity(), damage);
+}
+
+void InstantDamageDealer::AddReceiver(DamageReceiver* receiver, float damage) {
+    if (!receiver) return;
+    auto* target = receiver->Entity();
+    Manager::IBattleServices::Current().PlaySound(
+        Manager::Audio::HitByArrow, target ? target->Type() : Entities::EntityType::Unknown, receiver->transform());
+    if (!isFake_) receiver->TakeDamage(Entity(), damage);
+    KillMe();
+}
+
 HOST_REGISTER_COMPONENT(DamageDealer, "DamageDealer");
-HOST_REGISTER_COMPONENT(InstantDamageDealer, "InstantDamageDealer");
+HOST_REGISTER_COMPONENT(MeleeDamageDealer, "MeleeDamageDealer");
+HOST_REGISTER_COMPONENT(MagicDamageDealer, "MagicDamageDealer");
+HOST_REGISTER_COMPONENT(CatapultDamageDealer, "CatapultDamageDealer");
 HOST_REGISTER_COMPONENT(CastDamageDealer, "CastDamageDealer");
+HOST_REGISTER_COMPONENT(HealerDamageDealer, "HealerDamageDealer");
+HOST_REGISTER_COMPONENT(InstantDamageDealer, "InstantDamageDealer");
+HOST_REGISTER_COMPONENT(RangeDamageDealer, "RangeDamageDealer");
 
 }  // namespace Engine::Components

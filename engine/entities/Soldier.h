@@ -7,6 +7,10 @@ namespace Engine::Entities {
 /// Base of the fighting unit types. The unit rules (fights, damage, throws) extend it.
 class Soldier : public Entity {
     ENGINE_ENTITY(Soldier, Entity)
+
+public:
+    /// Plays the knock-down clip; nothing until the soldier's own rules arrive.
+    virtual void AnimationFall() {}
 };
 
 /// The mage. Leaving a base while not retreating makes it start summoning.

@@ -24,7 +24,12 @@ public:
     Traced(const char* name, std::unique_ptr<ICollisionListener> rule, std::vector<std::string>* log)
         : name_(name), rule_(std::move(rule)), log_(log) {}
     void OnCollisionEntered(Entity* e, Entity* o, Host::Vector2 p, Engine::Manager::IEntityManager* m) override {
-        EXPECT_TRUE(e && o && e->IsAlive() && o->IsAlive() && !e->IsDestroying() && !o->IsDestroying());
+        // An arrow that hits dies inside the damage rule; the rules after it still see the contact
+        // of that arrow (dead, not yet destroyed). Contacts of entities already dead are not offered.
+        EXPECT_TRUE(e && o && !e->IsDestroying() && !o->IsDestroying());
+        if (name_ == "Tower") {
+            EXPECT_TRUE(e->IsAlive() && o->IsAlive());
+        }
         log_->push_back(name_);
         rule_->OnCollisionEntered(e, o, p, m);
     }

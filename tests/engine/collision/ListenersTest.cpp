@@ -63,7 +63,8 @@ TEST(DamageListener, HitsOnlyTheOtherSideWithTheCurrentDamage) {
     rule.OnCollisionEntered(arrow, enemy, {}, w.hub.get());
     ASSERT_EQ(dealer->hits.size(), 1u);
     EXPECT_EQ(dealer->hits[0].first, receiver);
-    EXPECT_FLOAT_EQ(dealer->hits[0].second, arrow->GetComponent<Shootable>()->GetDamage());
+    EXPECT_GE(dealer->hits[0].second, 4.0f) << "a roll within the arrow's damage range";
+    EXPECT_LE(dealer->hits[0].second, 9.0f);
     rule.OnCollisionEntered(enemy, arrow, {}, w.hub.get());  // the target's side of the same contact
     EXPECT_EQ(dealer->hits.size(), 1u);
 }

@@ -179,8 +179,8 @@ TEST(DefaultLevelManager, StatuePercentHealth) {
     auto* statue = w.Make<Engine::Entities::Statue>(FactionType::Enemy, EntityType::Statue);
     auto* h = statue->gameObject()->AddComponent<Health>();
     h->SetMaxHealth(1000);
+    w.hub->AddEntity(statue);  // registration starts a new life at full health
     h->SetTakenDamage(750);
-    w.hub->AddEntity(statue);
     EXPECT_FLOAT_EQ(level.GetStatuePercentHealth(FactionType::Enemy), 0.25f);
     EXPECT_FLOAT_EQ(level.GetStatuePercentHealth(FactionType::Ally), 0.0f);
 }

@@ -1,0 +1,51 @@
+#include "engine/components/GoldSpawnable.h"
+
+#include "engine/components/Updater.h"
+#include "engine/strategy/weapon/IWeapon.h"
+#include "host/core/GameObject.h"
+#include "host/scene/ComponentRegistry.h"
+
+namespace Engine::Components {
+
+void GoldSpawnable::Reflect(Host::Fields<GoldSpawnable>& f) {
+    f.Field("Speed", &GoldSpawnable::speed_).Field("Amount", &GoldSpawnable::amount_);
+}
+
+void GoldSpawnable::Awake() {
+    auto* updater = GetComponent<Updater>();
+    if (!updater) return;
+    Host::Ref<GoldSpawnable> self(this);
+    updater->OnUpdate(
+        [self](float delta) {
+            if (auto* g = self.Get(); g && g->spawner_) g->spawner_->Update(delta);
+        },
+        this);
+}
+
+void GoldSpawnable::OnDestroy() {
+    if (auto* updater = GetComponent<Updater>()) updater->RemoveUpdateCallBack(this);
+    EntityComponent::OnDestroy();
+}
+
+GoldSpawnable& GoldSpawnable::SetSpawner(std::shared_ptr<Strategy::Weapon::IWeapon> weapon) {
+    spawner_ = std::move(weapon);
+    return *this;
+}
+
+GoldSpawnable& GoldSpawnable::SetSpawnPosition(std::function<Host::Vector3()> callback) {
+    spawnPositionCallback_ = std::move(callback);
+    return *this;
+}
+
+Host::Vector3 GoldSpawnable::SpawnPositions() const {
+    return spawnPositionCallback_ ? spawnPositionCallback_() : Host::Vector3::Zero();
+}
+
+int32_t GoldSpawnable::GetGoldsSpawn() const {
+    // The multiplier counts whole seconds (20.9 s at 2 + 1 a second gives 60).
+    return static_cast<int32_t>(speed_) * (amount_ + skillAmount_);
+}
+
+HOST_REGISTER_COMPONENT(GoldSpawnable, "GoldSpawnable");
+
+}  // namespace Engine::Components

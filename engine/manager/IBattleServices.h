@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/entities/EntityType.h"
+#include "game/manager/AudioManager.h"
+
+namespace Host {
+class Transform;
+}
+
+namespace Engine::Manager {
+
+/// The game's sound families, as the shell's audio service names them.
+using Audio = Ironvale::Manager::Audio;
+
+/// What the battle asks of the game around it: the shell's sounds, the selected empire's carry-over
+/// damage bonus, the difficulty service's enemy factor, and the battle scene's handler for a fallen
+/// boss-level statue's boss. The game installs its implementation when it starts; with none
+/// installed the battle is silent, has no bonus and an enemy factor of 1. Main thread only.
+class IBattleServices {
+public:
+    virtual ~IBattleServices() = default;
+
+    /// The carry-over damage bonus (BonusManager.BonusDamage).
+    virtual int32_t BonusDamage() const = 0;
+    /// The enemy's damage factor from the streaks (GameDifficultManager.GetEnemyPowerBooster).
+    virtual float GetEnemyPowerBooster() const = 0;
+    /// A one-shot effect at the object (none: not placed).
+    virtual void PlaySound(Audio audio, Host::Transform* trans) = 0;
+    /// The unit type's variant of the effect.
+    virtual void PlaySound(Audio audio, Entities::EntityType entityType, Host::Transform* trans) = 0;
+    /// A looping effect; its id for StopLoopSound, -1 when nothing plays.
+    virtual int PlayLoopSound(Audio audio, Host::Transform* trans) = 0;
+    virtual void StopLoopSound(int id) = 0;
+    /// The battle scene's statue-destroyed handler (LevelScene.OnStatueDestroy).
+    virtual void OnStatueDestroy() = 0;
+
+    /// The installed services, or silent stand-ins. Not owned.
+    static IBattleServices& Current();
+    /// Installs `services` (null uninstalls); the caller keeps them alive while installed.
+    static void SetCurrent(IBattleServices* services);
+};
+
+}  // namespace Engine::Manager

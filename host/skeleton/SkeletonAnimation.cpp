@@ -1,0 +1,86 @@
+#include "host/skeleton/SkeletonAnimation.h"
+
+#include "host/core/GameObject.h"
+#include "host/core/Time.h"
+#include "host/core/Transform.h"
+#include "host/scene/ComponentRegistry.h"
+#include "host/skeleton/SkeletonRenderer.h"
+
+namespace Host::Skeleton {
+
+void SkeletonAnimation::Reflect(Fields<SkeletonAnimation>& f) {
+    f.Field("skeleton", &SkeletonAnimation::path_)
+        .Field("skin", &SkeletonAnimation::skin_)
+        .Field("timeScale", &SkeletonAnimation::timeScale)
+        .Property<int>("sortingOrder", [](const SkeletonAnimation& a) { return a.sortingOrder; },
+                       [](SkeletonAnimation& a, int v) { a.sortingOrder = v; });
+}
+
+void SkeletonAnimation::Awake() {
+    awake_ = true;
+    if (!data_ && !path_.empty()) data_ = SkeletonData::TryLoad(path_);
+    Build();
+}
+
+void SkeletonAnimation::SetSkeletonPath(std::string path) {
+    path_ = std::move(path);
+    data_ = path_.empty() ? nullptr : SkeletonData::TryLoad(path_);
+    Build();
+}
+
+void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
+    data_ = std::move(data);
+    if (data_) path_ = data_->path();
+    Build();
+}
+
+void SkeletonAnimation::Build() {
+    ++stateVersion_;
+    if (!data_) {
+        skeleton_.reset();
+        state_.reset();
+        return;
+    }
+    skeleton_ = std::make_unique<Host::Skeleton::Skeleton>(data_);
+    state_ = std::make_unique<AnimationState>(data_);
+    if (!skin_.empty()) skeleton_->SetSkin(skin_);
+    Pose();
+}
+
+void SkeletonAnimation::SetSkin(const std::string& name) {
+    if (!skeleton_) {
+        skin_ = name;
+        return;
+    }
+    if (skeleton_->SetSkin(name)) skin_ = name;
+    Pose();
+}
+
+void SkeletonAnimation::Advance(float seconds) {
+    if (!state_) return;
+    state_->Update(seconds * timeScale);
+    // A report's handler may have swapped the skeleton out.
+    Pose();
+}
+
+void SkeletonAnimation::Pose() {
+    if (!state_ || !skeleton_) return;
+    state_->Apply(*skeleton_);
+    skeleton_->UpdateWorldTransform();
+}
+
+void SkeletonAnimation::Update() { Advance(Time::DeltaTime()); }
+
+void SkeletonAnimation::Draw(Render::Renderer& renderer) {
+    if (!skeleton_) return;
+    Transform* t = transform();
+    Vector3 p = t->position();
+    Vector3 s = t->lossyScale();
+    renderer.PushTransform(Render::Affine2::TRS({p.x, p.y}, t->rotation(), {s.x, s.y}));
+    DrawSkeleton(renderer, *skeleton_);
+    renderer.PopTransform();
+}
+
+HOST_REGISTER_COMPONENT(SkeletonAnimation, "SkeletonAnimation");
+
+}  // namespace Host::Skeleton

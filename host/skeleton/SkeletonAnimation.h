@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/render/DrawList.h"
+#include "host/scene/Fields.h"
+#include "host/skeleton/AnimationState.h"
+#include "host/skeleton/Skeleton.h"
+
+namespace Host::Skeleton {
+
+/// The skeleton player on an object: loads a skeleton by resource path ("skeleton" field, e.g.
+/// "Skeletons/Sword"), plays its clips every frame by the scaled frame time times `timeScale`, and
+/// draws the posed shapes at the object's place (a world drawable). Owns its Skeleton and
+/// AnimationState; both exist once the component is awake and its skeleton loaded, else they are
+/// null (a missing or bad file is logged once). Completion and event reports come from its
+/// Update (or Advance), on the main thread.
+class SkeletonAnimation : public Render::Drawable {
+public:
+    static void Reflect(Fields<SkeletonAnimation>& fields);
+
+    /// Multiplies the frame time of the clips.
+    float timeScale = 1;
+
+    /// The resource path of the skeleton file.
+    const std::string& skeletonPath() const { return path_; }
+    /// Loads another skeleton (the pose, clip and reports start over; the skin is kept).
+    void SetSkeletonPath(std::string path);
+    /// Uses an already parsed skeleton (tools and tests).
+    void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
+    const std::shared_ptr<const SkeletonData>& skeletonData() const { return data_; }
+
+    Host::Skeleton::Skeleton* skeleton() const { return skeleton_.get(); }
+    AnimationState* state() const { return state_.get(); }
+    /// Moves on whenever the skeleton and state are made anew (listeners of the old state are gone).
+    int stateVersion() const { return stateVersion_; }
+
+    /// Shows the skin of that name; an unknown one is logged once per skeleton and leaves the look.
+    void SetSkin(const std::string& name);
+    const std::string& skin() const { return skin_; }
+
+    /// Advances the clip by `seconds` (times timeScale) and poses the skeleton.
+    void Advance(float seconds);
+    /// Poses the skeleton for the clip's current time.
+    void Pose();
+
+    void Draw(Render::Renderer& renderer) override;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    void Build();
+
+    std::string path_;
+    std::string skin_;
+    std::shared_ptr<const SkeletonData> data_;
+    std::unique_ptr<Host::Skeleton::Skeleton> skeleton_;
+    std::unique_ptr<AnimationState> state_;
+    bool awake_ = false;
+    int stateVersion_ = 0;
+};
+
+}  // namespace Host::Skeleton
