@@ -31,6 +31,7 @@ class HasBody : public EntityComponent {
 public:
     static void Reflect(Host::Fields<HasBody>& fields);
     Host::Transform* Body() const { return body_.Get(); }
+    void SetBody(Host::Transform* body) { body_ = body; }
 
 private:
     Host::Ref<Host::Transform> body_;
