@@ -45,7 +45,10 @@ protected:
         rt->gameObject()->AddComponent<Host::UI::CanvasScaler>();
         canvas = rt->gameObject()->AddComponent<Host::UI::Canvas>();
     }
-    ~DialogLangueTest() override { Host::I18n::Catalogue::SetLocale("en"); }
+    ~DialogLangueTest() override {
+        Host::I18n::Catalogue::SetLocale("en");
+        Host::Render::Fonts::Shutdown();  // closes the fonts the pictures opened
+    }
 
     DialogLangue* Open(const std::string& language) {
         DialogLangue* dialog = DialogLangue::Create();
