@@ -173,11 +173,13 @@ inline Host::Physics::Rigidbody2D* AddBody(Entities::Entity* e, Host::Physics::R
 
 namespace MechanicsTest {
 
-/// Gives the entity a visible body: a child "Body" with the skeleton player of `skeleton`, named by
-/// HasBody, and a SpineAnimation on the entity that plays it.
+/// Gives the entity a visible body as the unit templates have it: a child "Body" (named by HasBody;
+/// facing turns it) holding "Skeleton" with the skeleton player (its scale is the size), and a
+/// SpineAnimation on the entity that plays it.
 inline Components::SpineAnimation* AddSkeleton(Entities::Entity* e, const std::string& skeleton = "Skeletons/Sword") {
     auto* body = Host::GameObject::Create("Body", e->transform());
-    auto* player = body->AddComponent<Host::Skeleton::SkeletonAnimation>();
+    auto* holder = Host::GameObject::Create("Skeleton", body->transform());
+    auto* player = holder->AddComponent<Host::Skeleton::SkeletonAnimation>();
     player->SetSkeletonPath(skeleton);
     e->gameObject()->AddComponent<Components::HasBody>()->SetBody(body->transform());
     auto* animation = e->gameObject()->AddComponent<Components::SpineAnimation>();
