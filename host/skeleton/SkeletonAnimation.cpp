@@ -16,25 +16,45 @@ void SkeletonAnimation::Reflect(Fields<SkeletonAnimation>& f) {
                        [](SkeletonAnimation& a, int v) { a.sortingOrder = v; });
 }
 
-void SkeletonAnimation::Awake() {
-    awake_ = true;
+void SkeletonAnimation::Awake() { EnsureLoaded(); }
+
+void SkeletonAnimation::EnsureLoaded() const {
+    if (loaded_) return;
+    loaded_ = true;
     if (!data_ && !path_.empty()) data_ = SkeletonData::TryLoad(path_);
     Build();
+}
+
+const std::shared_ptr<const SkeletonData>& SkeletonAnimation::skeletonData() const {
+    EnsureLoaded();
+    return data_;
+}
+
+Host::Skeleton::Skeleton* SkeletonAnimation::skeleton() const {
+    EnsureLoaded();
+    return skeleton_.get();
+}
+
+AnimationState* SkeletonAnimation::state() const {
+    EnsureLoaded();
+    return state_.get();
 }
 
 void SkeletonAnimation::SetSkeletonPath(std::string path) {
     path_ = std::move(path);
     data_ = path_.empty() ? nullptr : SkeletonData::TryLoad(path_);
+    loaded_ = true;
     Build();
 }
 
 void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
     data_ = std::move(data);
     if (data_) path_ = data_->path();
+    loaded_ = true;
     Build();
 }
 
-void SkeletonAnimation::Build() {
+void SkeletonAnimation::Build() const {
     ++stateVersion_;
     if (!data_) {
         skeleton_.reset();
@@ -44,10 +64,12 @@ void SkeletonAnimation::Build() {
     skeleton_ = std::make_unique<Host::Skeleton::Skeleton>(data_);
     state_ = std::make_unique<AnimationState>(data_);
     if (!skin_.empty()) skeleton_->SetSkin(skin_);
-    Pose();
+    state_->Apply(*skeleton_);
+    skeleton_->UpdateWorldTransform();
 }
 
 void SkeletonAnimation::SetSkin(const std::string& name) {
+    EnsureLoaded();
     if (!skeleton_) {
         skin_ = name;
         return;
@@ -57,6 +79,7 @@ void SkeletonAnimation::SetSkin(const std::string& name) {
 }
 
 void SkeletonAnimation::Advance(float seconds) {
+    EnsureLoaded();
     if (!state_) return;
     state_->Update(seconds * timeScale);
     // A report's handler may have swapped the skeleton out.
@@ -64,6 +87,7 @@ void SkeletonAnimation::Advance(float seconds) {
 }
 
 void SkeletonAnimation::Pose() {
+    EnsureLoaded();
     if (!state_ || !skeleton_) return;
     state_->Apply(*skeleton_);
     skeleton_->UpdateWorldTransform();

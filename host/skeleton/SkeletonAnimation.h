@@ -29,10 +29,11 @@ public:
     void SetSkeletonPath(std::string path);
     /// Uses an already parsed skeleton (tools and tests).
     void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
-    const std::shared_ptr<const SkeletonData>& skeletonData() const { return data_; }
-
-    Host::Skeleton::Skeleton* skeleton() const { return skeleton_.get(); }
-    AnimationState* state() const { return state_.get(); }
+    /// The skeleton, its pose and its player; loaded on first use, so a sibling that is awoken first
+    /// (a template's root) already finds them.
+    const std::shared_ptr<const SkeletonData>& skeletonData() const;
+    Host::Skeleton::Skeleton* skeleton() const;
+    AnimationState* state() const;
     /// Moves on whenever the skeleton and state are made anew (listeners of the old state are gone).
     int stateVersion() const { return stateVersion_; }
 
@@ -52,15 +53,17 @@ protected:
     void Update() override;
 
 private:
-    void Build();
+    void Build() const;
+    void EnsureLoaded() const;
 
     std::string path_;
-    std::string skin_;
-    std::shared_ptr<const SkeletonData> data_;
-    std::unique_ptr<Host::Skeleton::Skeleton> skeleton_;
-    std::unique_ptr<AnimationState> state_;
-    bool awake_ = false;
-    int stateVersion_ = 0;
+    mutable std::string skin_;
+    // Built from the path on first use.
+    mutable std::shared_ptr<const SkeletonData> data_;
+    mutable std::unique_ptr<Host::Skeleton::Skeleton> skeleton_;
+    mutable std::unique_ptr<AnimationState> state_;
+    mutable bool loaded_ = false;
+    mutable int stateVersion_ = 0;
 };
 
 }  // namespace Host::Skeleton

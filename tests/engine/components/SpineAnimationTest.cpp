@@ -4,6 +4,7 @@
 
 #include "engine/MechanicsTestKit.h"
 #include "host/core/Log.h"
+#include "host/scene/Template.h"
 #include "host/skeleton/SkeletonData.h"
 
 using namespace MechanicsTest;
@@ -176,6 +177,25 @@ TEST(SpineAnimation, ASkinSetBeforeTheFirstActivationIsShownThen) {
     EXPECT_EQ(player->skin(), "Level2");
     animation->SetSize({-1.5f, 1.5f, 1});
     EXPECT_EQ(animation->Size(), (Host::Vector3{-1.5f, 1.5f, 1}));
+}
+
+TEST(SpineAnimation, AUnitFromATemplateStartsIdleInItsSkinThoughItsBodyIsBuiltAfterIt) {
+    World w;
+    auto t = Host::Template::Parse("Prefabs/Test/SkinnedSword", R"({
+      "name": "Sword",
+      "components": [ { "type": "Soldier", "Type": "Sword" }, { "type": "Updater" },
+                      { "type": "SpineAnimation", "skeletonAnimation": "Body/Skeleton", "skinName": "viking3" },
+                      { "type": "HasBody", "Body": "Body" } ],
+      "children": [ { "name": "Body", "children": [ { "name": "Skeleton", "scale": [1.1, 1.1],
+                      "components": [ { "type": "SkeletonAnimation", "skeleton": "Skeletons/Sword" } ] } ] } ] })");
+    Host::GameObject* go = Host::Instantiate(*t);
+    auto* animation = go->GetComponent<SpineAnimation>();
+    EXPECT_EQ(animation->CurrentAnimation(), ActionAnimation::Idle);
+    auto* player = animation->SkeletonPlayer();
+    ASSERT_TRUE(player && player->state() && player->state()->GetCurrent());
+    EXPECT_EQ(player->state()->GetCurrent()->clip->name, "Idle");
+    EXPECT_EQ(player->skin(), "viking3");
+    EXPECT_FLOAT_EQ(animation->Size().x, 1.1f);
 }
 
 }  // namespace
