@@ -43,7 +43,8 @@ public:
     /// event, `endCallback` once when the clip completes (`delay` seconds later when not about 0).
     /// False when parked (an uninterruptible clip plays), when the skeleton lacks the clip (logged
     /// once per skeleton and clip; the current pose goes on), without an animation state, or for a
-    /// looping clip that already plays.
+    /// looping clip that already plays. (With five arguments the short form is chosen whenever the
+    /// fifth is a number or `{}`: pass Callback() for "no end callback" with a hit callback.)
     bool SetAnimation(ActionAnimation action, bool loop, float scale, Callback hitCallback, Callback endCallback,
                       float delay = 0);
     bool SetAnimation(ActionAnimation action, bool loop, float scale = 1, Callback endCallback = {}, float delay = 0);
