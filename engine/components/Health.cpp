@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -19,6 +20,18 @@
 #include "host/ui/Text.h"
 
 namespace Engine::Components {
+
+namespace {
+
+// Truncates toward zero but saturates: an overkill from a peer or bad balance data must not overflow.
+int32_t TruncToInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
 
 void Health::Reflect(Host::Fields<Health>& f) {
     f.Field("maxValue", &Health::maxValue_).Field("bar", &Health::bar_).Field("TimeToHideBar", &Health::timeToHideBar_);
@@ -101,6 +114,8 @@ bool Health::GiveHealth(float amount) {
     if (!Accept(amount, "heal")) return false;
     if (Host::Mathf::Approximately(takenDamage_, 0)) return false;
     takenDamage_ = std::max(0.0f, takenDamage_ - amount);
+    // A unit that outlived its fatal hit (a grace period) and is healed back can be brought down again.
+    if (dead_ && IsAlive() && takenDamage_ < maxValue_) dead_ = false;
     UpdateBar();
     ShowBar();
     return true;
@@ -130,8 +145,8 @@ void Health::ProgressHideBar(float delta) {
 }
 
 void Health::SoundBreak() {
-    int step = static_cast<int>(maxValue_ / 10);
-    int label = step == 0 ? 0 : static_cast<int>(takenDamage_) / step;
+    int32_t step = TruncToInt(maxValue_ / 10);
+    int32_t label = step <= 0 ? 0 : TruncToInt(takenDamage_) / step;
     if (soundLabel_ < label) {
         Manager::IBattleServices::Current().PlaySound(Manager::Audio::Broken, transform());
         soundLabel_ = label;
@@ -157,7 +172,7 @@ void Health::ShowDamageNumber(float damage) {
     Host::Ref<Host::Object> target(text);
     Host::Tweens::Kill(target);
     if (auto* label = text->GetComponent<Host::UI::Text>()) {
-        label->SetText(fmt::format("{}", static_cast<int>(shown)));
+        label->SetText(fmt::format("{:.0f}", shown));
         label->SetAlpha(1);
     }
     Host::Transform* t = text->transform();

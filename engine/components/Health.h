@@ -19,7 +19,8 @@ namespace Engine::Components {
 /// texts (from the scene's DamageTextPool) are not owned.
 ///
 /// Damage and heals that are negative, not a number or infinite are refused with a log line. The
-/// death callbacks run once per life: further hits on a dead unit still count but report nothing.
+/// death callbacks run once per fatal state: further hits on a dead unit still count but report
+/// nothing, unless the unit is still alive (a grace period) and a heal took it below its maximum.
 class Health : public EntityComponent {
 public:
     static void Reflect(Host::Fields<Health>& fields);

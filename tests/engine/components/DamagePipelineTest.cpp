@@ -189,6 +189,37 @@ TEST(Health, DeathIsReportedOncePerLifeNotOnEveryLaterHit) {
     EXPECT_EQ(deaths, 2);
 }
 
+// A unit whose death handler lets it live on (a grace period) may be healed and then brought down
+// again; one that died stays reported once, heal or not.
+TEST(Health, AFatalHitIsReportedAgainOnlyAfterALivingUnitWasHealedBelowItsMaximum) {
+    struct Case {
+        bool diesOnFirstReport;
+        float heal;
+        int reports;
+    };
+    const Case cases[] = {
+        {false, 30, 2},  // outlived the hit, healed, hit again
+        {false, 0, 1},   // outlived the hit, not healed: still at the maximum
+        {true, 30, 1},   // dead: a heal does not bring back the reports
+    };
+    for (const Case& c : cases) {
+        World w;
+        auto* unit = MakeFighter(w, FactionType::Ally, EntityType::Sword, 50);
+        w.hub->AddEntity(unit);
+        auto* health = unit->GetComponent<Health>();
+        int reports = 0, notices = 0;
+        health->SetOnIncapacitated([&] {
+            if (++reports == 1 && c.diesOnFirstReport) unit->SetIsAlive(false);
+        });
+        health->onIncapacitated.Subscribe([&] { ++notices; });
+        health->TakeDamage(60);
+        if (c.heal > 0) health->GiveHealth(c.heal);
+        health->TakeDamage(40);
+        EXPECT_EQ(reports, c.reports) << c.diesOnFirstReport << " " << c.heal;
+        EXPECT_EQ(notices, c.reports) << c.diesOnFirstReport << " " << c.heal;
+    }
+}
+
 TEST(Health, HealsAndTheBarThatShowsForTwoSecondsOfBattleTime) {
     World w;
     auto* unit = MakeFighter(w, FactionType::Ally, EntityType::Sword, 100);
@@ -249,6 +280,9 @@ TEST(Health, DamageNumbersSumWithinHalfASecondOnEnemiesOnly) {
     EXPECT_EQ(pool->PoolSize(), texts);
     for (int i = 0; i < 120; ++i) w.Frame();
     EXPECT_FALSE(first->activeSelf()) << "back in the pool after its motion";
+    health->TakeDamage(3e9f);
+    EXPECT_EQ(health->LastDamageText()->GetComponent<Host::UI::Text>()->text(), "3000000000")
+        << "a number beyond the 32-bit range is shown as it is";
 }
 
 TEST(Health, TheBreakSoundPlaysOncePerNewTenthLost) {
@@ -262,6 +296,7 @@ TEST(Health, TheBreakSoundPlaysOncePerNewTenthLost) {
         {1000, {100, 50, 49}, 1},  // the same hundred
         {1000, {100, 100, 250}, 3},
         {9, {5, 5}, 0},            // below 10: never
+        {1000, {5e9f}, 1},         // an overkill far past the 32-bit range still counts
     };
     for (const Case& c : cases) {
         World w;
