@@ -16,39 +16,61 @@ namespace {
 float ProgressOf(const std::shared_ptr<Reloader::IReloader>& r) { return r ? r->Progress() : 0.0f; }
 bool ReadyOf(const std::shared_ptr<Reloader::IReloader>& r) { return r && r->IsReady(); }
 
+// Advances the reloader; true when the weapon is on and a reload came round (it then starts over).
+bool Reloaded(Reloader::IReloader& reloader, float delta, bool on) {
+    reloader.Update(delta);
+    if (!on || !reloader.IsReady()) return false;
+    reloader.Reload();
+    return true;
+}
+
+// The shot as an action that may run later (a clip's event, the tween clock): it holds the shooter
+// and a weak handle to the unit, not the weapon, and does nothing once the unit is gone.
+std::function<void()> ShotAction(std::shared_ptr<Shooter::IShooter> shooter, Host::Ref<Components::Shootable> shootable,
+                                 bool fake) {
+    return [shooter = std::move(shooter), shootable, fake] {
+        if (auto* s = shootable.Get(); s && shooter) shooter->Shoot(s, fake);
+    };
+}
+
 }  // namespace
 
-// ---- MeleeWeapon ----
+// ---- ShootingWeapon ----
 
-MeleeWeapon::MeleeWeapon(WeaponType type, std::shared_ptr<Reloader::IReloader> reloader,
-                         Components::Shootable* shootable)
-    : type_(type), reloader_(std::move(reloader)), shootable_(shootable) {}
-
-bool MeleeWeapon::BeginShoot(Entities::Entity* enemyTarget) {
+bool ShootingWeapon::SwitchOn(Entities::Entity* enemyTarget) {
     if (shooting_) return false;
     shooting_ = true;
     if (auto* s = shootable_.Get()) s->SetEnemyTarget(enemyTarget);
+    return true;
+}
+
+bool ShootingWeapon::BeginShoot(Entities::Entity* enemyTarget) {
+    if (!SwitchOn(enemyTarget)) return false;
     EventShootBegan.Invoke();
     return true;
 }
 
-bool MeleeWeapon::EndShoot() {
+bool ShootingWeapon::EndShoot() {
     if (!shooting_) return false;
     shooting_ = false;
     return true;
 }
 
+bool ShootingWeapon::ShotDue(Reloader::IReloader* reloader, float delta) {
+    if (reloader) return Reloaded(*reloader, delta, shooting_);
+    if (!shooting_) return false;
+    shooting_ = false;
+    return true;
+}
+
+// ---- MeleeWeapon ----
+
+MeleeWeapon::MeleeWeapon(WeaponType type, std::shared_ptr<Reloader::IReloader> reloader,
+                         Components::Shootable* shootable)
+    : ShootingWeapon(type, shootable), reloader_(std::move(reloader)) {}
+
 void MeleeWeapon::Update(float delta) {
-    if (reloader_) {
-        reloader_->Update(delta);
-        if (shooting_ && reloader_->IsReady()) {
-            reloader_->Reload();
-            if (shootCallback_) shootCallback_({});
-        }
-    } else if (shooting_) {
-        shooting_ = false;
-        if (shootCallback_) shootCallback_({});
-    }
+    if (ShotDue(reloader_.get(), delta) && shootCallback_) shootCallback_({});
 }
 
 // ---- ShootWeapon ----
@@ -59,50 +81,22 @@ ShootWeapon::ShootWeapon(WeaponType type, std::shared_ptr<Reloader::IReloader> r
 
 ShootWeapon::ShootWeapon(WeaponType type, std::shared_ptr<Reloader::IReloader> reloader,
                          std::shared_ptr<Shooter::IShooter> shooter, Components::Shootable* shootable, bool isViking)
-    : type_(type), reloader_(std::move(reloader)), shooter_(std::move(shooter)), shootable_(shootable), isViking_(isViking) {}
-
-bool ShootWeapon::BeginShoot(Entities::Entity* enemyTarget) {
-    if (shooting_) return false;
-    shooting_ = true;
-    if (auto* s = shootable_.Get()) s->SetEnemyTarget(enemyTarget);
-    EventShootBegan.Invoke();
-    return true;
-}
-
-bool ShootWeapon::EndShoot() {
-    if (!shooting_) return false;
-    shooting_ = false;
-    return true;
-}
+    : ShootingWeapon(type, shootable), reloader_(std::move(reloader)), shooter_(std::move(shooter)), isViking_(isViking) {}
 
 float ShootWeapon::Progress() const { return ProgressOf(reloader_); }
 bool ShootWeapon::IsReady() const { return ReadyOf(reloader_); }
 
 void ShootWeapon::ScheduleShot() {
-    std::shared_ptr<Shooter::IShooter> shooter = shooter_;
-    Host::Ref<Components::Shootable> shootable = shootable_;
-    bool fake = isFake_;
     // The throw clip leads the axe by half a second of real time; a dead thrower throws nothing.
-    Host::Tweens::DelayedCall(isViking_ ? 0.5f : 0.0f, [shooter, shootable, fake] {
-        if (auto* s = shootable.Get(); s && shooter) shooter->Shoot(s, fake);
-    })
+    Host::Tweens::DelayedCall(isViking_ ? 0.5f : 0.0f, ShotAction(shooter_, shootable_, isFake_))
         .SetUpdate(true)
         .SetTarget(Host::Ref<Host::Object>(shootable_.Get()));
 }
 
 void ShootWeapon::Update(float delta) {
-    if (reloader_) {
-        reloader_->Update(delta);
-        if (shooting_ && reloader_->IsReady()) {
-            reloader_->Reload();
-            if (shootCallback_) shootCallback_({});
-            ScheduleShot();
-        }
-    } else if (shooting_) {
-        shooting_ = false;
-        if (shootCallback_) shootCallback_({});
-        ScheduleShot();
-    }
+    if (!ShotDue(reloader_.get(), delta)) return;
+    if (shootCallback_) shootCallback_({});
+    ScheduleShot();
 }
 
 // ---- MagicWeapon ----
@@ -110,25 +104,11 @@ void ShootWeapon::Update(float delta) {
 MagicWeapon::MagicWeapon(WeaponType type, std::shared_ptr<Reloader::IReloader> spawnReloader,
                          std::shared_ptr<Spawner::ISpawner> spawner, std::shared_ptr<Reloader::IReloader> shootReloader,
                          std::shared_ptr<Shooter::IShooter> shooter, Components::Shootable* shootable)
-    : type_(type),
+    : ShootingWeapon(type, shootable),
       spawnReloader_(std::move(spawnReloader)),
       spawner_(std::move(spawner)),
       shootReloader_(std::move(shootReloader)),
-      shooter_(std::move(shooter)),
-      shootable_(shootable) {}
-
-bool MagicWeapon::BeginShoot(Entities::Entity* enemyTarget) {
-    if (shooting_) return false;
-    shooting_ = true;
-    if (auto* s = shootable_.Get()) s->SetEnemyTarget(enemyTarget);
-    return true;
-}
-
-bool MagicWeapon::EndShoot() {
-    if (!shooting_) return false;
-    shooting_ = false;
-    return true;
-}
+      shooter_(std::move(shooter)) {}
 
 bool MagicWeapon::BeginSpawn() {
     if (spawning_) return false;
@@ -159,55 +139,22 @@ float MagicWeapon::ShootProgress() const { return ProgressOf(shootReloader_); }
 bool MagicWeapon::ShootIsReady() const { return ReadyOf(shootReloader_); }
 
 void MagicWeapon::Update(float delta) {
-    if (spawnReloader_) {
-        spawnReloader_->Update(delta);
-        if (spawning_ && spawnReloader_->IsReady()) {
-            spawnReloader_->Reload();
-            // The action may run later (at a clip's event): it holds what it needs, not the weapon.
-            auto spawner = spawner_;
-            Host::Ref<Components::Shootable> shootable = shootable_;
-            bool fake = isFake_;
-            if (spawnCallback_)
-                spawnCallback_([spawner, shootable, fake]() -> Entities::Entity* {
-                    auto* s = shootable.Get();
-                    return spawner && s ? spawner->Spawn(s, fake) : nullptr;
-                });
-        }
+    if (spawnReloader_ && Reloaded(*spawnReloader_, delta, spawning_) && spawnCallback_) {
+        // Like the shot action, the summon holds what it needs, not the weapon.
+        spawnCallback_([spawner = spawner_, shootable = shootable_, fake = isFake_]() -> Entities::Entity* {
+            auto* s = shootable.Get();
+            return spawner && s ? spawner->Spawn(s, fake) : nullptr;
+        });
     }
-    if (shootReloader_) {
-        shootReloader_->Update(delta);
-        if (shooting_ && shootReloader_->IsReady()) {
-            shootReloader_->Reload();
-            auto shooter = shooter_;
-            Host::Ref<Components::Shootable> shootable = shootable_;
-            bool fake = isFake_;
-            if (shootCallback_)
-                shootCallback_([shooter, shootable, fake] {
-                    if (auto* s = shootable.Get(); s && shooter) shooter->Shoot(s, fake);
-                });
-        }
-    }
+    if (shootReloader_ && Reloaded(*shootReloader_, delta, shooting_) && shootCallback_)
+        shootCallback_(ShotAction(shooter_, shootable_, isFake_));
 }
 
 // ---- HealerWeapon ----
 
 HealerWeapon::HealerWeapon(WeaponType type, std::shared_ptr<Reloader::IReloader> shootReloader,
                            std::shared_ptr<Shooter::IShooter> shooter, Components::Shootable* shootable)
-    : type_(type), shootReloader_(std::move(shootReloader)), shooter_(std::move(shooter)), shootable_(shootable) {}
-
-bool HealerWeapon::BeginShoot(Entities::Entity* enemyTarget) {
-    if (shooting_) return false;
-    shooting_ = true;
-    if (auto* s = shootable_.Get()) s->SetEnemyTarget(enemyTarget);
-    EventShootBegan.Invoke();
-    return true;
-}
-
-bool HealerWeapon::EndShoot() {
-    if (!shooting_) return false;
-    shooting_ = false;
-    return true;
-}
+    : ShootingWeapon(type, shootable), shootReloader_(std::move(shootReloader)), shooter_(std::move(shooter)) {}
 
 Entities::Entity* HealerWeapon::Shoot() {
     auto* s = shootable_.Get();
@@ -218,23 +165,19 @@ float HealerWeapon::ShootProgress() const { return ProgressOf(shootReloader_); }
 bool HealerWeapon::ShootIsReady() const { return ReadyOf(shootReloader_); }
 
 void HealerWeapon::Update(float delta) {
-    if (!shootReloader_) return;
-    shootReloader_->Update(delta);
-    if (shooting_ && shootReloader_->IsReady()) {
-        shootReloader_->Reload();
-        auto shooter = shooter_;
-        Host::Ref<Components::Shootable> shootable = shootable_;
-        if (shootCallback_)
-            shootCallback_([shooter, shootable] {
-                if (auto* s = shootable.Get(); s && shooter) shooter->Shoot(s, false);
-            });
-    }
+    if (shootReloader_ && Reloaded(*shootReloader_, delta, shooting_) && shootCallback_)
+        shootCallback_(ShotAction(shooter_, shootable_, false));
 }
 
 // ---- RayWeapon ----
 
 RayWeapon::RayWeapon(WeaponType type, std::shared_ptr<Caster::ICaster> caster, Components::Shootable* shootable)
     : type_(type), caster_(std::move(caster)), shootable_(shootable) {}
+
+RayWeapon::~RayWeapon() {
+    // The beam itself goes with its statue (it is a child of it); the sound channel would not.
+    if (shooting_ && soundLoopIndex_ >= 0) Manager::IBattleServices::Current().StopLoopSound(soundLoopIndex_);
+}
 
 bool RayWeapon::BeginShoot(Entities::Entity*) {
     if (shooting_) return false;
@@ -281,12 +224,7 @@ bool GoldSpawner::EndSpawn() {
 }
 
 void GoldSpawner::Update(float delta) {
-    if (!reloader_) return;
-    reloader_->Update(delta);
-    if (spawning_ && reloader_->IsReady()) {
-        reloader_->Reload();
-        if (spawnCallback_) spawnCallback_({});
-    }
+    if (reloader_ && Reloaded(*reloader_, delta, spawning_) && spawnCallback_) spawnCallback_({});
 }
 
 }  // namespace Engine::Strategy::Weapon

@@ -1,5 +1,6 @@
 // Weapons and their timers, with the single-precision step counts of the fixed 1/60 s step.
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ public:
     }
 };
 
-// The steps from the first one until a swordsman's blow, at attack speed `cooldown`, with a
-// SpeedAttack booster factor through the battle's real per-step path.
-int StepsToStrike(float cooldown, int booster) {
+// The steps from the first one until a swordsman's blow, at attack speed `cooldown`, with a skill
+// speed factor and a SpeedAttack booster factor through the battle's real per-step path.
+int StepsToStrike(float cooldown, int booster, float skill = 1) {
     World w;
     Engine::Manager::DefaultControlManager control;
     w.hub->SetControlManager(&control);
@@ -50,6 +51,7 @@ int StepsToStrike(float cooldown, int booster) {
         if (++strikes == 1) at = step;
     });
     s->SetWeapon(weapon);
+    s->SetSkillSpeed(skill);
     w.hub->AddEntity(unit);
     if (booster > 1) control.EnableBooster(EntityType::Sword, IDBooster::SpeedAttack, booster);
     weapon->BeginShoot(nullptr);
@@ -60,14 +62,17 @@ int StepsToStrike(float cooldown, int booster) {
 
 TEST(FixedStepTimings, SinglePrecisionStepCounts) {
     // A blow every 61 steps at speed 1 (sixty steps of 1/60 s sum to just below 1.0); at a speed
-    // factor of 2 every 41 (the 0.025 s cap per update), not every 31.
+    // factor of 2 every 41 (the 0.025 s cap per update), not every 31. Skill and booster factors
+    // multiply the step before the cap.
     struct Reload {
         float cooldown;
         int factor;
+        float skill;
         int steps;
     };
-    for (Reload r : {Reload{1.0f, 1, 61}, Reload{1.0f, 2, 41}, Reload{1.0f, 3, 41}, Reload{0.5f, 1, 30}, Reload{1.4f, 1, 85}})
-        EXPECT_EQ(StepsToStrike(r.cooldown, r.factor), r.steps) << r.cooldown << " x" << r.factor;
+    for (Reload r : {Reload{1.0f, 1, 1, 61}, Reload{1.0f, 2, 1, 41}, Reload{1.0f, 3, 1, 41}, Reload{0.5f, 1, 1, 30},
+                     Reload{1.4f, 1, 1, 85}, Reload{1.0f, 1, 2, 41}, Reload{1.0f, 1, 1.25f, 49}})
+        EXPECT_EQ(StepsToStrike(r.cooldown, r.factor, r.skill), r.steps) << r.cooldown << " x" << r.factor << " skill " << r.skill;
 
     // Waits that add the step until they reach their length (2 s: 121 ticks; 0: the first).
     struct Wait {
@@ -85,6 +90,7 @@ TEST(FixedStepTimings, SinglePrecisionStepCounts) {
     }
 
     // A dig of 1 s: the progress adds skill x step x booster and completes once past the length.
+    // The miner's digging arrives with its behaviour rules; these are the counts it has to keep.
     struct Dig {
         float skill, booster;
         int steps;
@@ -124,6 +130,27 @@ TEST(AutoReloader, ProgressReloadAndACooldownOfNothing) {
     CountDown::AutoCountDown none(0);
     EXPECT_EQ(none.Progress(), 1);
     EXPECT_TRUE(none.IsTimeEnd());
+
+    // An endless cooldown or length never comes round; it is not bad data read as 0.
+    const float endless = std::numeric_limits<float>::infinity();
+    Reloader::AutoReloader never(endless);
+    CountDown::AutoCountDown forever(endless);
+    for (int i = 0; i < 100; ++i) {
+        never.Update(kStep);
+        forever.Update(1000);
+    }
+    EXPECT_FALSE(never.IsReady());
+    EXPECT_FALSE(never.Reload());
+    EXPECT_EQ(never.Progress(), 0);
+    EXPECT_FALSE(forever.IsTimeEnd());
+    EXPECT_EQ(forever.Progress(), 0);
+    EXPECT_EQ(log.Count("read as 0"), 2);
+
+    // Times that run backwards or are not a number count nothing.
+    Reloader::AutoReloader r2(1);
+    r2.Update(0.02f);
+    for (float bad : {-0.01f, -endless, std::nanf("")}) r2.Update(bad);
+    EXPECT_FLOAT_EQ(r2.Elapsed(), 0.02f);
 }
 
 TEST(AutoCountDown, CountsWithoutACapAndStretches) {
@@ -338,6 +365,19 @@ TEST(RayWeapon, TheBeamAndItsLoopSoundLastWhileOn) {
     EXPECT_EQ(services.stopped, (std::vector<int>{41}));
     EXPECT_FALSE(ray->IsAlive());
     EXPECT_EQ(rays.made, 1);
+
+    // A statue that goes away mid-beam leaves no loop sound playing.
+    auto owned = std::make_shared<Weapon::RayWeapon>(Weapon::WeaponType::Ray, caster, s);
+    s->SetWeapon(owned);
+    ASSERT_TRUE(owned->BeginShoot(nullptr));
+    Entities::Entity* second = caster->Ray();
+    ASSERT_TRUE(second);
+    owned.reset();
+    Host::Ref<Entities::Entity> beam(second);
+    Host::Destroy(statue->gameObject());
+    w.Frame();
+    EXPECT_EQ(services.stopped, (std::vector<int>{41, 41}));
+    EXPECT_FALSE(beam) << "the beam went with it";
 }
 
 TEST(GoldSpawnable, TheStatuesIncomeTicksOnThePlainStep) {
