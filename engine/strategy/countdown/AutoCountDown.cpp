@@ -10,7 +10,7 @@ namespace Engine::Strategy::CountDown {
 namespace {
 
 float Sane(float value) {
-    if (value >= 0 && std::isfinite(value)) return value;
+    if (value >= 0) return value;
     Host::Log::Warningf("[AutoCountDown] length {} read as 0", value);
     return 0;
 }

@@ -1,14 +1,14 @@
 #include "engine/strategy/reloader/AutoReloader.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "host/core/Log.h"
 
 namespace Engine::Strategy::Reloader {
 
 AutoReloader::AutoReloader(float cooldown) : cooldown_(cooldown) {
-    if (!(cooldown >= 0) || std::isinf(cooldown)) {
+    // Infinity stays: such a weapon never comes round, and its progress reads 0.
+    if (!(cooldown >= 0)) {
         Host::Log::Warningf("[AutoReloader] cooldown {} read as 0", cooldown);
         cooldown_ = 0;
     }
