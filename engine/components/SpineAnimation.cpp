@@ -80,6 +80,8 @@ bool SpineAnimation::SetAnimation(ActionAnimation action, bool loop, float scale
     }
     eventCallback_ = std::move(hitCallback);
     if (loop && currentAnimation_ == action) return false;
+    // A clip that starts now (a throw, or the blow again) takes the place of anything parked.
+    parked_.reset();
     ending_ = Request{action, loop, scale, std::move(endCallback), delay};
     Play(action, loop, scale);
     return true;

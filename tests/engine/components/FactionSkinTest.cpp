@@ -103,3 +103,67 @@ TEST(SkinNameUtils, SpecialSkinsTable) {
     unit->SetType(EntityType::Archer);
     EXPECT_EQ(Engine::Utils::SkinNameUtils::GetSpecialSkinName(FactionType::Ally, *unit, 5), std::nullopt);
 }
+
+TEST(SkinNameUtils, SpecialSkinsByTypeEmpireSideAndTier) {
+    enum Empire { None, Egypt, Japan, Rome, Viking, Mongolia };
+    struct Case {
+        EntityType type;
+        Empire empire;
+        FactionType side;
+        int skill;
+        std::optional<std::string> skin;
+    };
+    const FactionType A = FactionType::Ally, E = FactionType::Enemy;
+    const std::vector<Case> cases = {
+        // Swordsmen: the unit's own empire, tiered; an enemy japan swordsman follows the general rule.
+        {EntityType::Sword, Egypt, A, 1, "egypt0"},
+        {EntityType::Sword, Egypt, E, 11, "Enemy_egypt1"},
+        {EntityType::Sword, Japan, A, 21, "japan2"},
+        {EntityType::Sword, Japan, E, 35, std::nullopt},
+        {EntityType::Sword, Rome, A, 31, "lama3"},
+        {EntityType::Sword, Rome, E, 10, "Enemy_lama0"},
+        {EntityType::Sword, Viking, A, 20, "viking1"},
+        {EntityType::Sword, Viking, E, 99, "Enemy_viking3"},
+        {EntityType::Sword, Mongolia, A, 0, "mongolia0"},
+        {EntityType::Sword, Mongolia, E, 12, "Enemy_mongolia1"},
+        {EntityType::Sword, None, A, 25, "Level2"},
+        {EntityType::Sword, None, E, -30, "Enemy0"},
+        // Archer towers: every enemy alike; allies by empire, mongolia falls back to Level.
+        {EntityType::ArcherTower, Egypt, E, 21, "Enemy2"},
+        {EntityType::ArcherTower, Egypt, A, 21, "egypt2"},
+        {EntityType::ArcherTower, Japan, A, 2, "japan0"},
+        {EntityType::ArcherTower, Rome, A, 40, "lama3"},
+        {EntityType::ArcherTower, Viking, A, 11, "ice1"},
+        {EntityType::ArcherTower, Mongolia, A, 11, "Level1"},
+        // Minions: no tier.
+        {EntityType::Minion, Egypt, A, 30, "Egypt"},
+        {EntityType::Minion, Egypt, E, 30, "Enemy_Egypt"},
+        {EntityType::Minion, Japan, A, 30, "ninja"},
+        {EntityType::Minion, Japan, E, 30, "Minion"},
+        {EntityType::Minion, Rome, A, 30, "lama"},
+        {EntityType::Minion, Rome, E, 30, "Enemy_lama"},
+        {EntityType::Minion, Viking, A, 30, "Ice"},
+        {EntityType::Minion, Viking, E, 30, "Enemy_ice"},
+        {EntityType::Minion, Mongolia, A, 30, "Minion"},
+        {EntityType::Minion, None, E, 30, "Enemy_minion"},
+        // Bosses by side only.
+        {EntityType::Boss, Viking, A, 15, "Level1"},
+        {EntityType::Boss, None, E, 35, "Enemy3"},
+        // Every other type has no special skin.
+        {EntityType::Archer, Rome, A, 15, std::nullopt},
+        {EntityType::Giant, None, E, 15, std::nullopt},
+    };
+    World w;
+    auto* unit = w.Make(FactionType::Ally, EntityType::Sword);
+    for (const Case& c : cases) {
+        unit->SetType(c.type);
+        unit->IsEgypt = c.empire == Egypt;
+        unit->IsJapan = c.empire == Japan;
+        unit->IsRome = c.empire == Rome;
+        unit->IsViking = c.empire == Viking;
+        unit->IsMongolia = c.empire == Mongolia;
+        EXPECT_EQ(Engine::Utils::SkinNameUtils::GetSpecialSkinName(c.side, *unit, c.skill), c.skin)
+            << static_cast<int>(c.type) << " empire " << c.empire << " side " << static_cast<int>(c.side)
+            << " skill " << c.skill;
+    }
+}

@@ -54,6 +54,19 @@ struct Unit {
     }
 };
 
+// The clip names that do not simply repeat the action's name, and values with no clip.
+TEST(ActionAnimation, IrregularClipNames) {
+    struct Case {
+        int32_t value;
+        const char* clip;
+    };
+    for (const Case& c : {Case{0, ""}, Case{9, "Go back"}, Case{10, "Go out"}, Case{12, "Move_slowly"},
+                          Case{40, "Charge_Attack"}, Case{44, "Attack1_1"}, Case{46, "Slash_combo"},
+                          Case{49, "Thrown_darts"}, Case{51, "appear"}, Case{52, "appear"}, Case{53, "broken"},
+                          Case{54, "shot"}, Case{55, ""}, Case{-1, ""}})
+        EXPECT_EQ(Components::ClipName(static_cast<ActionAnimation>(c.value)), c.clip) << c.value;
+}
+
 TEST(SpineAnimation, StartsIdleLoopingWhenFirstActive) {
     Unit u;
     EXPECT_EQ(u.animation->CurrentAnimation(), ActionAnimation::Idle);
@@ -89,6 +102,28 @@ TEST(SpineAnimation, TheLastParkedRequestWinsAndItsHitCallbackIsDropped) {
     EXPECT_EQ(u.Clip(), "Stab");
     u.Frames(40);
     EXPECT_EQ(u.log, (std::vector<std::string>{"stab end"}));
+}
+
+// A clip that starts at once while a request is parked (a throw interrupts, the blow asked again
+// restarts) replaces the parked request: the stale one never plays.
+TEST(SpineAnimation, AClipStartedInItsPlaceDropsTheParkedRequest) {
+    struct Case {
+        const char* name;
+        ActionAnimation next;
+    };
+    for (const Case& c : {Case{"thrown", ActionAnimation::Thrown}, Case{"blow again", ActionAnimation::Attack1}}) {
+        Unit u;
+        ASSERT_TRUE(u.animation->SetAnimation(ActionAnimation::Attack1, false, 1));
+        u.Frames(10);
+        EXPECT_FALSE(u.animation->SetAnimation(ActionAnimation::Walk, true, 1, u.Note("walk end")));
+        ASSERT_TRUE(u.animation->SetAnimation(c.next, false, 1, u.Note("next end"))) << c.name;
+        u.Frames(32);  // the new clip completes (0.5 s) and its end runs at the next update
+        EXPECT_EQ(u.Clip(), ClipName(c.next)) << c.name;
+        EXPECT_EQ(u.animation->CurrentAnimation(), ActionAnimation::None) << c.name;
+        u.Frames(40);
+        EXPECT_EQ(u.log, (std::vector<std::string>{"next end"})) << c.name;
+        EXPECT_NE(u.Clip(), "Walk") << c.name;
+    }
 }
 
 TEST(SpineAnimation, AThrowIsNeverHeldBack) {
