@@ -70,6 +70,7 @@ class Rig:
         self.slots = []
         self.skins = {}
         self.anims = {}
+        self.fore_rest = 0.0
 
     def bone(self, name, parent=None, x=0.0, y=0.0, rot=0.0, sx=1.0, sy=1.0):
         b = {"name": name}
@@ -164,6 +165,10 @@ def keep(rig, clip, name):
     """Adds the clip, dropping timelines of bones or slots this rig lacks."""
     clip.bones = {b: t for b, t in clip.bones.items() if rig.has_bone(b)}
     clip.slots = {s: t for s, t in clip.slots.items() if rig.has_slot(s)}
+    if rig.fore_rest and "rotate" in clip.bones.get("foreF", {}):
+        # Keys add to the setup angle: take the resting bend off so the clip poses as written.
+        for k in clip.bones["foreF"]["rotate"]:
+            k["value"] = round(k["value"] - rig.fore_rest, 3)
     rig.anims[name] = clip.json()
 
 
@@ -237,8 +242,11 @@ class Body:
     """Proportions of a humanoid rig."""
 
     def __init__(self, scale=1.0, hip=0.70, thigh=0.34, shin=0.33, torso=0.46, chest=0.30, limb=0.11,
-                 head=0.14, arm=0.27, fore=0.25, robe=False, hunch=0.0):
+                 head=0.14, arm=0.27, fore=0.25, robe=False, hunch=0.0, fore_rest=0.0):
         self.scale, self.hip, self.thigh, self.shin = scale, hip, thigh, shin
+        # The weapon arm's elbow bend at rest (degrees forward), so a long weapon held low points
+        # forward instead of into the ground; clips that key the forearm keep their own angles.
+        self.fore_rest = fore_rest
         self.torso, self.chest, self.limb, self.head = torso, chest, limb, head
         self.arm, self.fore, self.robe, self.hunch = arm, fore, robe, hunch
 
@@ -262,7 +270,8 @@ def humanoid(rig, b, head_parts, weapon_parts, back_parts=(), shield_parts=None,
     rig.bone("foreB", "armB", 0, -b.arm)
     rig.bone("handB", "foreB", 0, -b.fore)
     rig.bone("armF", "torso", 0.03, b.torso - 0.05)
-    rig.bone("foreF", "armF", 0, -b.arm)
+    rig.bone("foreF", "armF", 0, -b.arm, rot=b.fore_rest)
+    rig.fore_rest = b.fore_rest
     rig.bone("handF", "foreF", 0, -b.fore)
     rig.bone("weapon", "handF", 0, 0, rot=weapon_rot)
     rig.bone("back", "torso", -b.chest * 0.45, b.torso * 0.55)
@@ -322,7 +331,8 @@ def helmet(r, kind="dome"):
                 box(-r * 1.15, 0.02, r * 2.3, 0.05, "trim", r=0.02),
                 box(r * 0.35, -0.06, 0.035, 0.12, "trim")]
     if kind == "hood":
-        return [poly(arc(0, 0.08, r * 1.2, -40, 220, 14) + [(-r * 1.2, -0.08)], "secondary")]
+        return [poly([(r * 0.35, 0.08 + r * 1.15)] + arc(0, 0.08, r * 1.2, 75, 250, 14) + [(-r * 0.1, -0.06),
+                     (-r * 0.25, 0.08), (0, 0.08 + r * 0.8)], "secondary")]
     if kind == "wizard":
         return [box(-r * 1.6, 0.05, r * 3.2, 0.05, "primary", r=0.02),
                 poly([(-r * 1.0, 0.08), (r * 1.0, 0.08), (r * 0.2, r * 4.0), (-r * 0.6, r * 3.4)], "primary"),
@@ -377,7 +387,7 @@ def staff(top, len_=1.25):
 
 
 def bow():
-    pts = arc(0.0, 0.0, 0.42, -70, 70, 12)
+    pts = arc(-0.42, 0.0, 0.42, -70, 70, 12)
     return [line(pts, 0.05, "wood", outline=INK),
             line([pts[0], pts[-1]], 0.012, "white")]
 
@@ -565,7 +575,7 @@ def thrust(rig, name, d, hit, reach=0.18, arm=(60, 95), extra=None):
 def make_miner():
     r = Rig("Miner")
     base_palette(r, primary="#8C6A43", secondary="#5C4630", accent="#E0A020")
-    b = Body(hip=0.64, thigh=0.31, shin=0.3, torso=0.42, chest=0.3)
+    b = Body(hip=0.64, thigh=0.31, shin=0.3, torso=0.42, chest=0.3, fore_rest=65)
     bag = [poly([(-0.2, -0.02), (0.05, 0.02), (0.08, -0.3), (-0.05, -0.36), (-0.24, -0.28)], "leather"),
            circle(-0.06, -0.2, 0.05, "gold", outline=None), circle(0.0, -0.27, 0.04, "gold", outline=None)]
     humanoid(r, b, head_parts=[("hair", hair(b.head), True), ("helmet", helmet(b.head, "miner"), True)],
@@ -580,7 +590,7 @@ def make_miner():
         c.rot("armB", [(0, 140), (d * 0.45, 165), (d * 0.7, 50), (d, 140)])
         c.rot("torso", [(0, 0), (d * 0.45, 10), (d * 0.7, -25), (d, 0)])
         c.move("hip", [(0, 0, 0), (d * 0.7, 0.02, -0.06), (d, 0, 0)])
-        c.rot("legF", [(0, 18), (d, 18)]).rot("shinF", [(0, -12), (d, -12)])
+        c.rot("legF", [(0, 18), (d, 18)]).rot("shinF", [(0, -12), (d, -12)]).rot("foreF", [(0, 0), (d, 0)])
         c.hit(d * 0.7)
         keep(r, c, name)
     for name, clip in (("Go out", 0.8), ("Go back", 0.8)):
@@ -621,7 +631,7 @@ def std_head(b):
 
 def make_sword():
     r = soldier("Sword", {}, std_head, [("weapon", "weapon", sword_blade())], shield=round_shield(),
-                back=[("horse", "horseBone", {"horse": horse()}, False)])
+                back=[("horse", "horseBone", {"horse": horse()}, False)], body=Body(fore_rest=50))
     swing(r, "Slash", 0.6, 200, 60, 0.36)
     swing(r, "Slash1", 0.6, 170, 90, 0.34, fore=(60, 0))
     swing(r, "Slash2", 0.65, 210, 40, 0.4)
@@ -771,12 +781,12 @@ def make_healer():
 def make_giant(name="Giant", boss=False):
     r = Rig(name)
     base_palette(r, skin="#C9A27A" if not boss else "#9C8A7A", primary="#7A5A3A", secondary="#4E3A28")
-    b = Body(scale=2.05 if not boss else 2.5, chest=0.4, limb=0.15, head=0.13, torso=0.5, hunch=8)
+    b = Body(scale=2.05 if not boss else 2.5, chest=0.4, limb=0.15, head=0.13, torso=0.5, hunch=8, fore_rest=60)
     head = [("hair", hair(b.head), True)]
     if boss:
         head.append(("helmet", [poly([(-0.15, 0.16), (-0.12, 0.3), (-0.06, 0.22), (0.0, 0.33), (0.06, 0.22),
                                       (0.12, 0.3), (0.15, 0.16)], "gold")], True))
-        head.append(("band", [box(-0.16, 0.04, 0.32, 0.1, "trim", r=0.03)], True))
+        head.append(("band", [box(-0.16, 0.13, 0.32, 0.07, "trim", r=0.03)], True))
     torso = [poly([(-0.22, -0.03), (0.22, -0.03), (0.26, 0.3), (0.16, 0.52), (-0.18, 0.52), (-0.26, 0.3)], "skin"),
              poly([(-0.23, -0.06), (0.23, -0.06), (0.18, 0.12), (-0.2, 0.12)], "primary")]
     if boss:
@@ -870,7 +880,7 @@ def make_minotaur():
     snout = [box(0.06, -0.02, 0.16, 0.12, "#A0705A", r=0.04), circle(0.2, 0.02, 0.015, "ink", outline=None)]
     return make_beast("Minotaur", {"skin": "#7A4A30", "primary": "#5A3A28", "secondary": "#3A2418", "accent": "#D4A017"},
                       [("snout", snout, True), ("horns", horns, True)], axe(double=True, size=1.1),
-                      Body(scale=1.45, chest=0.38, limb=0.14, head=0.15, torso=0.5, hunch=6),
+                      Body(scale=1.45, chest=0.38, limb=0.14, head=0.15, torso=0.5, hunch=6, fore_rest=50),
                       tail=[line([(-0.1, 0.0), (-0.3, -0.25), (-0.35, -0.45)], 0.03, "skin", outline=INK)])
 
 
@@ -879,7 +889,7 @@ def make_troll():
     tusk = [poly([(0.1, -0.02), (0.16, 0.08), (0.13, -0.03)], "white")]
     return make_beast("Troll", {"skin": "#6E9A5A", "primary": "#6B4A2A", "secondary": "#4A321C"},
                       [("nose", nose, True), ("tusk", tusk, True), ("hair", hair(0.15), True)], club(1.2, spikes=True),
-                      Body(scale=1.6, chest=0.42, limb=0.15, head=0.15, torso=0.48, hunch=18))
+                      Body(scale=1.6, chest=0.42, limb=0.15, head=0.15, torso=0.48, hunch=18, fore_rest=85))
 
 
 def make_werewolf():
