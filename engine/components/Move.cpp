@@ -423,9 +423,10 @@ void ArrowMove::Fly(Host::Vector3 target, std::function<void()> callback, float 
     callback_ = std::move(callback);
     target_ = target;
     landed_ = false;
+    auto* body = Body();
+    if (body && flightGravityScale_) body->SetGravityScale(*flightGravityScale_);
     float time = std::sqrt(DistanceXY::DistancePower2(transform()->localPosition(), target)) / (speed * 15);
     landAtOnce_ = !UsableTime(time);
-    auto* body = Body();
     if (landAtOnce_) {
         if (body) body->SetVelocity({0, 0});
         return;
@@ -438,6 +439,7 @@ void ArrowMove::Land() {
     landed_ = true;
     if (auto* body = Body()) {
         body->SetVelocity({0, 0});
+        flightGravityScale_ = body->gravityScale();
         body->SetGravityScale(0);
     }
     transform()->SetLocalRotation(lastRotate_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/components/EntityComponent.h"
 #include "host/core/Math.h"
@@ -77,7 +78,8 @@ public:
     void MoveToDestination(Host::Vector3 position, Callback callback, float speedFactor, bool isRome);
     /// The knock-back flight of a beaten unit; the callback runs when it lands at the target's height.
     void Thrown(Host::Vector3 target, Callback callback, float speed);
-    /// A flight along a curve on the tween clock; the callback runs 2 s after it ends.
+    /// A flight along a curve on the tween clock; the callback runs 2 s after it ends. Without a
+    /// usable duration (no speed) the flight ends at once on the target.
     void MoveBezierToDestination(Host::Vector3 position, Callback callback, float speed);
     /// Places the unit at the point, turned along the curve's tangent (angle in degrees).
     void MoveBezier(Host::Vector3 position, float angle);
@@ -131,7 +133,8 @@ private:
 
 /// Flies a projectile along a ballistic arc to a point under its body's gravity and turns it along
 /// its velocity; on landing it lies still and Callback() runs. Needs an Updater on its object when
-/// it is created and a Rigidbody2D (a dynamic one, so that gravity bends the arc).
+/// it is created and a Rigidbody2D (a dynamic one, so that gravity bends the arc). Landing switches
+/// the body's gravity off; a pooled projectile's next flight gets back the scale it flew under.
 class ArrowMove : public EntityComponent {
 public:
     /// Aims at `target` with a flight time of distance / (speed x 15); `callback` runs after landing.
@@ -158,6 +161,8 @@ protected:
     float lastRotate_ = 0;
     bool landAtOnce_ = false;
     bool landed_ = false;
+    // The gravity scale of the last flight, kept while landing switches gravity off.
+    std::optional<float> flightGravityScale_;
 };
 
 }  // namespace Engine::Components

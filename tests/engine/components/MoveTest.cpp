@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/MechanicsTestKit.h"
+#include "engine/entities/CatapultProjectile.h"
 #include "engine/entities/Miner.h"
 #include "engine/utils/PhysicsUtils.h"
 #include "host/physics/PhysicsWorld.h"
@@ -96,6 +97,45 @@ TEST(Move, WalksFacingsAndTheRowWalk) {
     EXPECT_FLOAT_EQ(ally->transform()->localPosition().z, ally->transform()->localPosition().y) << "depth follows the row";
 }
 
+TEST(Move, FacingTurnsTheBodyTheEffectAndTheSlashHop) {
+    struct Case {
+        const char* name;
+        FactionType side;
+        std::function<void(Move*)> face;
+        bool forward;
+    };
+    // The unit stands at x = 2.
+    const Case cases[] = {
+        {"ally to enemy", FactionType::Ally, [](Move* m) { m->FaceToEnemy(); }, true},
+        {"ally home", FactionType::Ally, [](Move* m) { m->FaceToHome(); }, false},
+        {"enemy to enemy", FactionType::Enemy, [](Move* m) { m->FaceToEnemy(); }, false},
+        {"enemy home", FactionType::Enemy, [](Move* m) { m->FaceToHome(); }, true},
+        {"point ahead", FactionType::Ally, [](Move* m) { m->FaceToPoint({3, 0, 0}); }, true},
+        {"point on its x", FactionType::Enemy, [](Move* m) { m->FaceToPoint({2, 5, 0}); }, true},
+        {"point behind", FactionType::Ally, [](Move* m) { m->FaceToPoint({1.5f, 0, 0}); }, false},
+    };
+    for (const Case& c : cases) {
+        World w;
+        Move* move = Walker(w, c.side);
+        AddSkeleton(move->Entity());
+        auto* effect = Host::GameObject::Create("Effect", move->transform())->transform();
+        effect->SetLocalScale({0.5f, 1, 1});
+        move->SetEffect(effect);
+        move->transform()->SetLocalPosition({2, 0, 0});
+        if (c.forward)
+            move->FaceToBackward();
+        else
+            move->FaceToForward();
+        c.face(move);
+        EXPECT_EQ(move->IsFaceToForward(), c.forward) << c.name;
+        EXPECT_EQ(move->IsFaceBackHome(), (c.side == FactionType::Ally) != c.forward) << c.name;
+        EXPECT_EQ(effect->localScale().x, c.forward ? 0.5f : -0.5f) << c.name << ": the effect turns with the unit";
+        EXPECT_EQ(move->transform()->localScale().x, 1) << c.name << ": the body turns, not the unit";
+        move->JumpToSlash();
+        EXPECT_EQ(move->currentVelocity().x, c.forward ? 1.0f : -1.0f) << c.name;
+    }
+}
+
 TEST(Move, TheSameAttackRowTwiceRestartsOnlyAMinersWalk) {
     for (EntityType type : {EntityType::Sword, EntityType::Miner}) {
         World w;
@@ -112,6 +152,21 @@ TEST(Move, TheSameAttackRowTwiceRestartsOnlyAMinersWalk) {
             EXPECT_EQ(random.floats.size(), 1u);
         }
     }
+}
+
+TEST(Move, StandingForgetsTheAttackRowAndAWalkHomeKeepsIt) {
+    World w;
+    Move* move = Walker(w);
+    move->MoveToEnemy(2.0f);
+    EXPECT_EQ(move->AttackY(), 2.0f);
+    move->MoveBackHome(3.0f);
+    EXPECT_EQ(move->AttackY(), 2.0f) << "the walk home leaves the attack row";
+    EXPECT_LT(move->currentVelocity().x, 0);
+    move->StopMoving();
+    w.hub->Step(kStep);
+    EXPECT_EQ(move->AttackY(), -1) << "a standing unit has no attack row";
+    move->MoveToEnemy(2.0f);
+    EXPECT_GT(move->currentVelocity().x, 0) << "so the same row starts a new walk";
 }
 
 TEST(Move, AnUninterruptibleClipKeepsTheUnitFacingAndStanding) {
@@ -278,6 +333,52 @@ TEST(Flight, AnArrowWithoutSpeedLandsAtTheNextStep) {
     EXPECT_TRUE(move->Landed());
 }
 
+// A boulder that records where it burst.
+class Boulder : public Entities::CatapultProjectile {
+    ENGINE_ENTITY(Boulder, CatapultProjectile)
+
+public:
+    std::vector<Host::Vector3> bursts;
+    void OnExplosion(Host::Vector3 position) override { bursts.push_back(position); }
+};
+
+TEST(Flight, ABoulderLandsOnItsAimUnderItsOwnGravityBurstsAtOnceAndFliesItsArcAgainWhenReused) {
+    struct Case {
+        Host::Vector3 from, to;
+        float speed, gravityScale;
+    };
+    const Case cases[] = {{{0, 2, 0}, {8, 0.5f, 0}, 0.5f, 2}, {{1, 1.5f, 0}, {-5, 0, 0}, 0.6f, 1}, {{0, 1, 0}, {7, 1, 0}, 1, 0.5f}};
+    for (const Case& c : cases) {
+        World w;
+        auto* boulder = w.Make<Boulder>(FactionType::Ally, EntityType::Unknown);
+        auto* body = AddBody(boulder, RigidbodyType2D::Dynamic);
+        body->SetGravityScale(c.gravityScale);
+        auto* move = boulder->gameObject()->AddComponent<Components::CatapultProjectileMove>();
+        move->SetProjectile(boulder);
+        boulder->transform()->SetLocalPosition(c.from);
+        w.hub->AddEntity(boulder);
+        int done = 0;
+        // The second flight starts where the first came down and aims further on at that height.
+        Host::Vector3 from = c.from, to = c.to;
+        for (int flight = 1; flight <= 2; ++flight) {
+            move->Fly(to, [&] { ++done; }, c.speed);
+            EXPECT_FLOAT_EQ(body->gravityScale(), c.gravityScale) << flight;
+            float dx = to.x - from.x, dy = to.y - from.y;
+            float time = std::sqrt(dx * dx + dy * dy) / (c.speed * 15);
+            int n = StepUntil(w, [&] { return move->Landed(); });
+            EXPECT_LE(std::fabs(n * kStep - time), kStep * 1.01f) << c.to.x << " flight " << flight;
+            Host::Vector3 p = boulder->transform()->localPosition();
+            EXPECT_NEAR(p.x, to.x, std::fabs(dx / time) * kStep * 1.01f) << c.to.x << " flight " << flight;
+            ASSERT_EQ(boulder->bursts.size(), static_cast<size_t>(flight)) << "a burst on landing";
+            EXPECT_EQ(boulder->bursts.back(), boulder->transform()->position()) << "where it lies";
+            EXPECT_EQ(done, flight) << "no wait on the ground";
+            EXPECT_EQ(body->gravityScale(), 0) << "it lies still";
+            from = p;
+            to = {p.x + (dx > 0 ? 4.0f : -4.0f), p.y, 0};
+        }
+    }
+}
+
 TEST(Flight, ABezierFlightEndsOnTheTargetAndCallsBackTwoSecondsLater) {
     World w;
     Move* move = Walker(w);
@@ -295,6 +396,42 @@ TEST(Flight, ABezierFlightEndsOnTheTargetAndCallsBackTwoSecondsLater) {
     EXPECT_GT(top, 0.1f) << "over the curve";
     EXPECT_EQ(done, 0);
     for (int i = 0; i < 121; ++i) w.Frame();
+    EXPECT_EQ(done, 1);
+}
+
+TEST(Flight, ABezierFlightTurnsTheUnitAlongItsCurve) {
+    struct Case {
+        Host::Vector3 to;
+        float startAngle, endAngle;  // the direction of travel, counter-clockwise from +x
+    };
+    // From the origin; the curve's top lies a tenth of the distance over the higher end.
+    const Case cases[] = {
+        {{4.8f, 0, 0}, 11.309932f, 348.69007f},
+        {{-4.8f, 0, 0}, 168.69007f, 191.30993f},
+        {{3, 4, 0}, 71.565051f, 341.56505f},
+    };
+    for (const Case& c : cases) {
+        World w;
+        Move* move = Walker(w);
+        move->transform()->SetLocalPosition({0, 0, 0});
+        move->MoveBezierToDestination(c.to, [] {}, 1);
+        w.Frame();
+        EXPECT_NEAR(move->transform()->localRotation(), c.startAngle, 1e-3) << c.to.x;
+        for (int i = 0; i < 20; ++i) w.Frame();
+        EXPECT_NEAR(move->transform()->localPosition().x, c.to.x, 1e-4) << c.to.x;
+        EXPECT_NEAR(move->transform()->localRotation(), c.endAngle, 1e-3) << c.to.x;
+    }
+}
+
+TEST(Flight, ABezierFlightWithoutSpeedEndsAtOnceOnTheTarget) {
+    World w;
+    Move* move = Walker(w);
+    int done = 0;
+    move->MoveBezierToDestination({3, 1, 0}, [&] { ++done; }, 0);
+    w.Frame();
+    EXPECT_NEAR(move->transform()->localPosition().x, 3, 1e-5);
+    EXPECT_NEAR(move->transform()->localPosition().y, 1, 1e-5);
+    for (int i = 0; i < 122; ++i) w.Frame();
     EXPECT_EQ(done, 1);
 }
 
