@@ -278,9 +278,6 @@ int AudioPlayer::GetAvailableSpatialChannel() {
         if (auto* s = spatialSfxSources[i].Get(); s && !s->gameObject()->activeSelf()) return static_cast<int>(i);
     int n = static_cast<int>(spatialSfxSources.size());
     Host::GameObject* channel = Host::GameObject::Create("Channel " + std::to_string(n));
-    // A new object belongs to the active scene, and re-parenting does not move it: a kept player's
-    // channels must be kept too, or the next scene change frees them under the player.
-    if (gameObject()->scene() == Host::Runtime::Current().PersistentScene()) Host::DontDestroyOnLoad(channel);
     channel->transform()->SetParent(transform(), false);
     channel->AddComponent<Follower>();
     AudioSource* source = channel->AddComponent<AudioSource>();

@@ -313,13 +313,16 @@ void Runtime::DestroyComponent(Component* c) {
 }
 
 void Runtime::MoveToPersistent(GameObject* object) {
-    GameObject* root = object->transform()->root()->gameObject();
-    if (root->scene() == persistent_.get()) return;
+    MoveToScene(object->transform()->root()->gameObject(), persistent_.get());
+}
+
+void Runtime::MoveToScene(GameObject* object, Scene* scene) {
+    if (!scene) return;
     std::vector<GameObject*> objects;
-    CollectSubtree(root, objects);
+    CollectSubtree(object, objects);
     for (GameObject* go : objects) {
         Scene* from = go->scene();
-        if (from) persistent_->Adopt(from->Release(go));
+        if (from && from != scene) scene->Adopt(from->Release(go));
     }
 }
 

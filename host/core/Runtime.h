@@ -101,6 +101,8 @@ public:
     void QueueDestroy(Object* object, float delay);
     void DestroyNow(Object* object);
     void MoveToPersistent(GameObject* object);
+    /// Moves `object` and its subtree into `scene` (re-parenting across scenes).
+    void MoveToScene(GameObject* object, Scene* scene);
     bool LifecycleSuspended() const { return lifecycleSuspended_ > 0; }
     void SuspendLifecycle() { ++lifecycleSuspended_; }
     void ResumeLifecycle() { --lifecycleSuspended_; }

@@ -5,6 +5,7 @@
 
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/Runtime.h"
 
 namespace Host {
 namespace {
@@ -83,6 +84,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    // A subtree lives in one scene: joining a parent of another scene moves it there, so a scene
+    // change frees (or keeps) it with its parent.
+    if (parent_ && parent_->gameObject()->scene() != go->scene() && Runtime::Exists())
+        Runtime::Current().MoveToScene(go, parent_->gameObject()->scene());
 
     if (worldPositionStays) {
         SetPosition(worldPos);

@@ -229,6 +229,28 @@ TEST_F(ObjectModelTest, PersistentObjectsSurviveSceneReset) {
     EXPECT_EQ(driver.runtime().Find("child"), keepChild);
 }
 
+// A subtree joins its new parent's scene, both ways, so a scene change frees or keeps it with the parent.
+TEST_F(ObjectModelTest, ReparentingAcrossScenesMovesTheSubtree) {
+    GameObject* kept = GameObject::Create("kept");
+    Host::DontDestroyOnLoad(kept);
+    GameObject* joiner = GameObject::Create("joiner");
+    GameObject* grandchild = GameObject::Create("grandchild", joiner->transform());
+    joiner->transform()->SetParent(kept->transform(), false);
+    EXPECT_EQ(joiner->scene(), kept->scene());
+    EXPECT_EQ(grandchild->scene(), kept->scene());
+
+    GameObject* local = GameObject::Create("local");
+    GameObject* leaver = GameObject::Create("leaver", kept->transform());
+    leaver->transform()->SetParent(local->transform(), false);
+    EXPECT_EQ(leaver->scene(), local->scene());
+
+    Ref<GameObject> grandRef(grandchild), leaverRef(leaver);
+    driver.runtime().ResetActiveScene("Next");
+    EXPECT_TRUE(grandRef);
+    EXPECT_FALSE(leaverRef);
+    EXPECT_EQ(kept->transform()->Find("joiner/grandchild"), grandchild->transform());
+}
+
 TEST(TransformTest, WorldPlacementThroughParentsAndReparenting) {
     HeadlessDriver driver;
     GameObject* parent = GameObject::Create("parent");
