@@ -22,6 +22,7 @@
 #include "game/manager/LocalDataStorage.h"
 #include "game/manager/FirebaseConfigManager.h"
 #include "game/manager/SceneLoader.h"
+#include "game/manager/ShellBattleServices.h"
 #include "game/manager/ServiceLocator.h"
 #include "game/manager/ServiceUtils.h"
 #include "game/manager/VipDataManager.h"
@@ -40,6 +41,7 @@ struct Run {
     // Objects that hold themselves as their class's instance; they live until the process ends.
     std::shared_ptr<MercenaryUpgradeManager> mercenaryUpgrades;
     std::unique_ptr<MercenaryManager> mercenaries;
+    std::unique_ptr<ShellBattleServices> battleServices;
 };
 
 Run& TheRun() {
@@ -86,8 +88,9 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     auto freeData = std::make_shared<FreeDataManager>(firstDataManager);
     auto store = std::make_shared<DefaultStoreManager>(secondDataManager, configManager);
     auto bonus = std::make_shared<BonusManager>(firstDataManager);
-    TheRun().mercenaryUpgrades = mercenaryUpgrades;
-    TheRun().mercenaries = std::make_unique<MercenaryManager>();
+    Run& run = TheRun();
+    run.mercenaryUpgrades = mercenaryUpgrades;
+    run.mercenaries = std::make_unique<MercenaryManager>();
 
     report(5);
     co_await Init(firstDataManager);
@@ -140,6 +143,8 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     ServiceLocator::Register(freeData);
     ServiceLocator::Register(bonus);
     ServiceLocator::Register(configManager);
+    run.battleServices = std::make_unique<ShellBattleServices>(audioManager, bonus, difficulty);
+    Engine::Manager::IBattleServices::SetCurrent(run.battleServices.get());
 
     report(70);
     ServiceUtils::InitAppsFlyer();
@@ -194,6 +199,9 @@ void ServiceUtils::ResetForTests() {
     run.task = {};
     run.mercenaryUpgrades.reset();
     run.mercenaries.reset();
+    if (run.battleServices && &Engine::Manager::IBattleServices::Current() == run.battleServices.get())
+        Engine::Manager::IBattleServices::SetCurrent(nullptr);
+    run.battleServices.reset();
 }
 
 }  // namespace Ironvale::Manager

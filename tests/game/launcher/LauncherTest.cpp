@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "game/launcher/Loading.h"
+#include "engine/manager/IBattleServices.h"
+#include "game/manager/BonusManager.h"
+#include "game/manager/GameDifficultManager.h"
+#include "game/manager/ServiceLocator.h"
 #include "game/manager/ServiceUtils.h"
 #include "host/core/Log.h"
 #include "host/core/Paths.h"
@@ -110,6 +114,25 @@ TEST(LauncherTest, StartUpReportsEveryStepInOrderThenShowsTheButtons) {
     Host::LogCapture again;
     auto second = ServiceUtils::Initialize([](int) { ADD_FAILURE() << "progress reported twice"; });
     EXPECT_TRUE(second.IsCompleted());
+}
+
+// The battle reads the shell's records through the services start-up installs, and falls back
+// to the silent ones once they are gone.
+TEST(LauncherTest, StartUpInstallsTheBattleServicesOverTheShellRecords) {
+    using Engine::Manager::IBattleServices;
+    using namespace Ironvale::Manager;
+    Host::Testing::TempDir dir;
+    {
+        LauncherRun run(dir.Path());
+        ASSERT_TRUE(run.StartUp());
+        ServiceLocator::Resolve<BonusManager>()->SetBonusDamage(7);
+        EXPECT_EQ(IBattleServices::Current().BonusDamage(), 7);
+        EXPECT_FLOAT_EQ(IBattleServices::Current().GetEnemyPowerBooster(),
+                        ServiceLocator::Resolve<GameDifficultManager>()->GetEnemyPowerBooster());
+        ServiceUtils::ResetForTests();
+    }
+    EXPECT_EQ(IBattleServices::Current().BonusDamage(), 0);
+    EXPECT_EQ(IBattleServices::Current().PlayLoopSound(Engine::Manager::Audio{}, nullptr), -1);
 }
 
 TEST(LauncherTest, WritesTheLauncherPictureAfterLoading) {

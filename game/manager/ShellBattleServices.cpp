@@ -1,0 +1,37 @@
+#include "game/manager/ShellBattleServices.h"
+
+#include "game/manager/AudioManager.h"
+#include "game/manager/BonusManager.h"
+#include "game/manager/GameDifficultManager.h"
+
+namespace Ironvale::Manager {
+
+ShellBattleServices::ShellBattleServices(std::shared_ptr<AudioManager> audio, std::shared_ptr<BonusManager> bonus,
+                                         std::shared_ptr<GameDifficultManager> difficulty)
+    : audio_(std::move(audio)), bonus_(std::move(bonus)), difficulty_(std::move(difficulty)) {}
+
+int32_t ShellBattleServices::BonusDamage() const { return bonus_ ? bonus_->BonusDamage() : 0; }
+
+float ShellBattleServices::GetEnemyPowerBooster() const { return difficulty_ ? difficulty_->GetEnemyPowerBooster() : 1; }
+
+void ShellBattleServices::PlaySound(Audio audio, Host::Transform* trans) {
+    if (audio_) audio_->PlaySound(audio, trans);
+}
+
+void ShellBattleServices::PlaySound(Audio audio, Engine::Entities::EntityType entityType, Host::Transform* trans) {
+    if (audio_) audio_->PlaySound(audio, entityType, trans);
+}
+
+int ShellBattleServices::PlayLoopSound(Audio audio, Host::Transform* trans) {
+    return audio_ ? audio_->PlayLoopSound(audio, trans) : -1;
+}
+
+void ShellBattleServices::StopLoopSound(int id) {
+    if (audio_) audio_->StopLoopSound(id);
+}
+
+void ShellBattleServices::OnStatueDestroy() {
+    if (onStatueDestroy) onStatueDestroy();
+}
+
+}  // namespace Ironvale::Manager

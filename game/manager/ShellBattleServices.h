@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/manager/IBattleServices.h"
+
+namespace Ironvale::Manager {
+
+class AudioManager;
+class BonusManager;
+class GameDifficultManager;
+
+/// The battle's view of the shell: sounds through the audio service, the carry-over damage bonus
+/// and the streak factor from their records. Start-up installs one for the process once the
+/// services are registered; it shares ownership of them. Main thread only.
+class ShellBattleServices final : public Engine::Manager::IBattleServices {
+public:
+    ShellBattleServices(std::shared_ptr<AudioManager> audio, std::shared_ptr<BonusManager> bonus,
+                        std::shared_ptr<GameDifficultManager> difficulty);
+
+    int32_t BonusDamage() const override;
+    float GetEnemyPowerBooster() const override;
+    void PlaySound(Audio audio, Host::Transform* trans) override;
+    void PlaySound(Audio audio, Engine::Entities::EntityType entityType, Host::Transform* trans) override;
+    int PlayLoopSound(Audio audio, Host::Transform* trans) override;
+    void StopLoopSound(int id) override;
+    void OnStatueDestroy() override;
+
+    /// The battle scene sets this while it runs; unset, a fallen statue's boss is not handled.
+    std::function<void()> onStatueDestroy;
+
+private:
+    std::shared_ptr<AudioManager> audio_;
+    std::shared_ptr<BonusManager> bonus_;
+    std::shared_ptr<GameDifficultManager> difficulty_;
+};
+
+}  // namespace Ironvale::Manager
