@@ -12,6 +12,7 @@
 #include "engine/manager/IFactionManager.h"
 #include "engine/strategy/provider/IProvider.h"
 #include "host/core/GameObject.h"
+#include "host/render/TrailRenderer.h"
 #include "host/tween/Tweens.h"
 
 namespace Engine::Strategy::Shooter {
@@ -75,6 +76,8 @@ Entity* BezierShooter::Shoot(Components::Shootable* shootable, bool isFake) {
         own->SetAmount(shootable->Amount());
         own->SetSpeed(shootable->Speed());
     }
+    if (towerPower_)
+        if (auto* trail = projectile->GetComponent<Host::Render::TrailRenderer>()) trail->SetEnabled(true);
     if (manager) manager->AddEntity(projectile);
     auto* dealer = static_cast<DamageDealer*>(dealer_.Get());
     auto* shooter = dealer ? dealer->Entity() : nullptr;

@@ -7,6 +7,7 @@
 #include "engine/MechanicsTestKit.h"
 #include "engine/components/Move.h"
 #include "engine/strategy/shooter/Shooters.h"
+#include "host/render/TrailRenderer.h"
 
 using namespace MechanicsTest;
 using namespace Engine::Strategy::Shooter;
@@ -24,6 +25,7 @@ Entities::Entity* MakeArrow(World& w, FactionType side) {
     a->gameObject()->AddComponent<Shootable>();
     AddBody(a, RigidbodyType2D::Dynamic);
     a->gameObject()->AddComponent<ArrowMove>();
+    a->gameObject()->AddComponent<Host::Render::TrailRenderer>()->SetEnabled(false);
     return a;
 }
 
@@ -84,7 +86,7 @@ TEST(BezierShooter, AimsAtTheLivingTargetElseRangeAheadAndHalfAUnitFurther) {
     }
 }
 
-TEST(BezierShooter, ATowerArrowFliesTwoThirdsOfTheTimeAndEveryArrowEndsItself) {
+TEST(BezierShooter, ATowerArrowFliesTwoThirdsOfTheTimeWithItsTrailAndEveryArrowEndsItself) {
     int steps[2] = {0, 0};
     for (bool tower : {false, true}) {
         World w;
@@ -93,6 +95,7 @@ TEST(BezierShooter, ATowerArrowFliesTwoThirdsOfTheTimeAndEveryArrowEndsItself) {
         BezierShooter shooter(&arrows, tower, archer.dealer);
         Entities::Entity* arrow = shooter.Shoot(archer.shootable, true);
         ASSERT_TRUE(arrow->GetComponent<DamageDealer>()->isFake()) << "fake shots stay fake";
+        EXPECT_EQ(arrow->GetComponent<Host::Render::TrailRenderer>()->enabled(), tower) << "only tower arrows trail";
         auto* move = arrow->GetComponent<ArrowMove>();
         while (!move->Landed() && steps[tower] < 600) {
             w.hub->Step(kStep);
