@@ -2,7 +2,9 @@
 //
 // Build with the "fuzz" preset, which builds every *_fuzz.cpp with clang and -fsanitize=fuzzer:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target skeleton_fuzz
-//   ./build/fuzz/tests/fuzz/skeleton_fuzz -max_total_time=60 assets/Skeletons
+//   mkdir -p build/fuzz/corpus/skeleton
+//   ./build/fuzz/tests/fuzz/skeleton_fuzz -max_total_time=60 build/fuzz/corpus/skeleton assets/Skeletons
+// (new inputs go to the first folder, so the shipped skeletons stay a read-only seed.)
 //
 // Any text must either parse or fail with SkeletonError; a parsed skeleton must take every skin,
 // play every clip (looping or not, through its events and completions, with updates steered by the
