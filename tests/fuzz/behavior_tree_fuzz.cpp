@@ -2,7 +2,9 @@
 //
 // Build with the "fuzz" preset, which builds every *_fuzz.cpp with clang and -fsanitize=fuzzer:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target behavior_tree_fuzz
-//   ./build/fuzz/tests/fuzz/behavior_tree_fuzz -max_total_time=60 assets/Behaviors
+//   mkdir -p build/fuzz/corpus/behavior_tree
+//   ./build/fuzz/tests/fuzz/behavior_tree_fuzz -max_total_time=60 build/fuzz/corpus/behavior_tree assets/Behaviors
+// (new inputs go to the first folder, so the shipped trees stay a read-only seed.)
 // or by hand against a host library built with clang (-fsanitize=address,fuzzer-no-link):
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. tests/fuzz/behavior_tree_fuzz.cpp \
 //       -Lbuild/fuzz -lhost -lfmt -o behavior_tree_fuzz
