@@ -8,6 +8,7 @@
 #include "engine/manager/IEntityManager.h"
 #include "engine/manager/ILevelManager.h"
 #include "host/core/GameObject.h"
+#include "host/core/Log.h"
 #include "host/scene/ComponentRegistry.h"
 #include "host/scene/Template.h"
 #include "host/skeleton/SkeletonAnimation.h"
@@ -22,13 +23,20 @@ FactionType SideOf(const Host::Component* c) {
 }
 
 // The statue ghost template instantiated under the statue's parent and copied from the statue.
+// Without a usable template nothing would ever fall, so the caller ends the level at once.
 Entities::Ghost* DropStatueGhost(const Host::TemplateRef& ghostTemplate, KillTrigger* trigger) {
-    auto t = ghostTemplate.Get();
     auto* entity = trigger->Entity();
-    if (!t || !entity) return nullptr;
-    Host::GameObject* go = Host::Instantiate(*t, trigger->transform()->parent());
-    auto* ghost = go->GetComponent<Entities::Ghost>();
-    if (ghost) ghost->CloneFromOrigin(entity, SideOf(trigger));
+    if (!entity) return nullptr;
+    auto t = ghostTemplate.Get();
+    Host::GameObject* go = t ? Host::Instantiate(*t, trigger->transform()->parent()) : nullptr;
+    auto* ghost = go ? go->GetComponent<Entities::Ghost>() : nullptr;
+    if (!ghost) {
+        Host::Log::Errorf("[StatueDropper] '{}': the ghost template '{}' gives no ghost; the statue falls at once",
+                          trigger->gameObject()->name(), ghostTemplate.path());
+        if (go) Host::Destroy(go);
+        return nullptr;
+    }
+    ghost->CloneFromOrigin(entity, SideOf(trigger));
     return ghost;
 }
 
@@ -71,7 +79,10 @@ void BossDropper::FallToDieCallback(FactionType factionType, Manager::IEntityMan
 
 Entities::Ghost* StatueDropper::CreateDieAnimationGhost() {
     auto* ghost = DropStatueGhost(ghostTemplate_, this);
-    if (ghost) ghost->SetOnFallToDieCallback(SideOf(this), EntityManager(), &StatueDropper::FallToDieCallback);
+    if (ghost)
+        ghost->SetOnFallToDieCallback(SideOf(this), EntityManager(), &StatueDropper::FallToDieCallback);
+    else if (Entity())
+        FallToDieCallback(SideOf(this), EntityManager());
     return ghost;
 }
 
@@ -82,7 +93,10 @@ void StatueDropper::FallToDieCallback(FactionType factionType, Manager::IEntityM
 
 Entities::Ghost* StatueBossDropper::CreateDieAnimationGhost() {
     auto* ghost = DropStatueGhost(ghostTemplate_, this);
-    if (ghost) ghost->SetOnFallToDieCallback(SideOf(this), EntityManager(), &StatueBossDropper::FallToDieCallback);
+    if (ghost)
+        ghost->SetOnFallToDieCallback(SideOf(this), EntityManager(), &StatueBossDropper::FallToDieCallback);
+    else if (Entity())
+        FallToDieCallback(SideOf(this), EntityManager());
     return ghost;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/components/CountDown.h"
 #include "engine/components/Droppers.h"
 #include "engine/entities/Ghost.h"
+#include "host/core/Log.h"
 #include "host/skeleton/SkeletonAnimation.h"
 
 using namespace MechanicsTest;
@@ -114,6 +115,27 @@ TEST(StatueDropper, TheFallOfTheEnemysStatueWinsAndOfThePlayersLoses) {
         EXPECT_TRUE(level.completed.empty());
         ghost->FallToDie();
         EXPECT_EQ(level.completed, (std::vector<bool>{side == FactionType::Enemy}));
+        w.hub->SetLevelManager(nullptr);
+    }
+}
+
+// A statue whose ghost template is missing, or gives no ghost, falls at once rather than holding the
+// battle open for a fall that never comes.
+TEST(StatueDropper, WithoutAGhostTheLevelEndsAtOnceWithALogLine) {
+    for (const char* path : {"", "Prefabs/Entities/Test/None", "Prefabs/Entities/Test/Base"}) {
+        World w;
+        Host::LogCapture log;
+        LevelRecorder level;
+        w.hub->SetLevelManager(&level);
+        auto* statue = MakeStatue(w, FactionType::Enemy, false);
+        statue->GetComponent<StatueDropper>()->SetGhostTemplate(path);
+        size_t children = w.view->transform()->children().size();
+        statue->KillMe();
+        w.hub->Step(0.016666668f);
+        w.Frame();
+        EXPECT_EQ(level.completed, (std::vector<bool>{true})) << path;
+        EXPECT_EQ(log.Count("gives no ghost"), 1) << path;
+        EXPECT_LE(w.view->transform()->children().size(), children) << path << ": nothing left behind";
         w.hub->SetLevelManager(nullptr);
     }
 }
