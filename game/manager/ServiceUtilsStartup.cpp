@@ -42,6 +42,7 @@ struct Run {
     std::shared_ptr<MercenaryUpgradeManager> mercenaryUpgrades;
     std::unique_ptr<MercenaryManager> mercenaries;
     std::unique_ptr<ShellBattleServices> battleServices;
+    ShellRecordFlags recordFlags;
 };
 
 Run& TheRun() {
@@ -145,6 +146,7 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     ServiceLocator::Register(configManager);
     run.battleServices = std::make_unique<ShellBattleServices>(audioManager, bonus, difficulty);
     Engine::Manager::IBattleServices::SetCurrent(run.battleServices.get());
+    Engine::Manager::IRecord::SetCurrent(&run.recordFlags);
 
     report(70);
     ServiceUtils::InitAppsFlyer();
@@ -202,6 +204,7 @@ void ServiceUtils::ResetForTests() {
     if (run.battleServices && &Engine::Manager::IBattleServices::Current() == run.battleServices.get())
         Engine::Manager::IBattleServices::SetCurrent(nullptr);
     run.battleServices.reset();
+    if (&Engine::Manager::IRecord::Current() == &run.recordFlags) Engine::Manager::IRecord::SetCurrent(nullptr);
 }
 
 }  // namespace Ironvale::Manager

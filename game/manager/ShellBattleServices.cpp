@@ -1,5 +1,6 @@
 #include "game/manager/ShellBattleServices.h"
 
+#include "game/Record.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/BonusManager.h"
 #include "game/manager/GameDifficultManager.h"
@@ -33,5 +34,16 @@ void ShellBattleServices::StopLoopSound(int id) {
 void ShellBattleServices::OnStatueDestroy() {
     if (onStatueDestroy) onStatueDestroy();
 }
+
+bool ShellRecordFlags::IsRoman() const { return Record::IsRoman(); }
+bool ShellRecordFlags::IsViking() const { return Record::IsViking(); }
+bool ShellRecordFlags::IsJapan() const { return Record::IsJapan(); }
+bool ShellRecordFlags::IsEgypt() const { return Record::IsEgypt(); }
+bool ShellRecordFlags::IsMongolia() const { return Record::IsMongolia(); }
+bool ShellRecordFlags::IsEnemyRoman() const { return Record::IsEnemyRoman(); }
+bool ShellRecordFlags::IsEnemyViking() const { return Record::IsEnemyViking(); }
+bool ShellRecordFlags::IsEnemyJapan() const { return Record::IsEnemyJapan(); }
+bool ShellRecordFlags::IsEnemyEgypt() const { return Record::IsEnemyEgypt(); }
+bool ShellRecordFlags::IsEnemyMongolia() const { return Record::IsEnemyMongolia(); }
 
 }  // namespace Ironvale::Manager

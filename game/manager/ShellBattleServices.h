@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/manager/IBattleServices.h"
+#include "engine/manager/IRecord.h"
 
 namespace Ironvale::Manager {
 
@@ -34,6 +35,22 @@ private:
     std::shared_ptr<AudioManager> audio_;
     std::shared_ptr<BonusManager> bonus_;
     std::shared_ptr<GameDifficultManager> difficulty_;
+};
+
+/// The player record's empire flags as the battle reads them. Start-up installs one with the
+/// services.
+class ShellRecordFlags final : public Engine::Manager::IRecord {
+public:
+    bool IsRoman() const override;
+    bool IsViking() const override;
+    bool IsJapan() const override;
+    bool IsEgypt() const override;
+    bool IsMongolia() const override;
+    bool IsEnemyRoman() const override;
+    bool IsEnemyViking() const override;
+    bool IsEnemyJapan() const override;
+    bool IsEnemyEgypt() const override;
+    bool IsEnemyMongolia() const override;
 };
 
 }  // namespace Ironvale::Manager

@@ -6,6 +6,9 @@
 
 #include "game/launcher/Loading.h"
 #include "engine/manager/IBattleServices.h"
+#include "engine/manager/IRecord.h"
+#include "game/ModuleEmpire.h"
+#include "game/Record.h"
 #include "game/manager/BonusManager.h"
 #include "game/manager/GameDifficultManager.h"
 #include "game/manager/ServiceLocator.h"
@@ -118,7 +121,7 @@ TEST(LauncherTest, StartUpReportsEveryStepInOrderThenShowsTheButtons) {
 
 // The battle reads the shell's records through the services start-up installs, and falls back
 // to the silent ones once they are gone.
-TEST(LauncherTest, StartUpInstallsTheBattleServicesOverTheShellRecords) {
+TEST(LauncherTest, StartUpInstallsTheBattleServicesAndEmpireFlagsOverTheShellRecords) {
     using Engine::Manager::IBattleServices;
     using namespace Ironvale::Manager;
     Host::Testing::TempDir dir;
@@ -129,8 +132,15 @@ TEST(LauncherTest, StartUpInstallsTheBattleServicesOverTheShellRecords) {
         EXPECT_EQ(IBattleServices::Current().BonusDamage(), 7);
         EXPECT_FLOAT_EQ(IBattleServices::Current().GetEnemyPowerBooster(),
                         ServiceLocator::Resolve<GameDifficultManager>()->GetEnemyPowerBooster());
+        // The empire flags follow the player record.
+        Ironvale::Record::SetSelectedEmpire(Ironvale::ModuleEmpire::Japan);
+        Ironvale::Record::SetIsEnemyViking(true);
+        EXPECT_TRUE(Engine::Manager::IRecord::Current().IsJapan());
+        EXPECT_FALSE(Engine::Manager::IRecord::Current().IsRoman());
+        EXPECT_TRUE(Engine::Manager::IRecord::Current().IsEnemyViking());
         ServiceUtils::ResetForTests();
     }
+    EXPECT_FALSE(Engine::Manager::IRecord::Current().IsJapan());
     EXPECT_EQ(IBattleServices::Current().BonusDamage(), 0);
     EXPECT_EQ(IBattleServices::Current().PlayLoopSound(Engine::Manager::Audio{}, nullptr), -1);
 }
