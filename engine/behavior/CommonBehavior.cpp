@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <string>
+
 #include "engine/components/FactionComponent.h"
 #include "engine/components/HasBehavior.h"
 #include "engine/entities/Entity.h"
@@ -23,9 +25,12 @@ namespace {
 
 const char* CommandName(ControlCommand command) {
     switch (command) {
-        case ControlCommand::Retreat: return "Retreat";
-        case ControlCommand::Defense: return "Defense";
-        case ControlCommand::Attack: return "Attack";
+        case ControlCommand::Retreat:
+            return "Retreat";
+        case ControlCommand::Defense:
+            return "Defense";
+        case ControlCommand::Attack:
+            return "Attack";
     }
     return nullptr;
 }
@@ -39,7 +44,8 @@ void CommonBehavior::BindTasks(Host::Behavior::Tasks<CommonBehavior>& tasks) {
         .Bind("IsAttackCommand", &CommonBehavior::IsAttackCommand)
         .Bind("IsTowerRetreatCommand", &CommonBehavior::IsTowerRetreatCommand)
         .Bind("IsTowerDefenseCommand", &CommonBehavior::IsTowerDefenseCommand)
-        .Bind("WaitTime", static_cast<Status (CommonBehavior::*)(TaskContext&, float)>(&CommonBehavior::WaitTime))
+        .Bind("WaitTime",
+              static_cast<Status (CommonBehavior::*)(TaskContext&, float)>(&CommonBehavior::WaitTime))
         .Bind("WaitTime",
               static_cast<Status (CommonBehavior::*)(TaskContext&, float, float)>(&CommonBehavior::WaitTime));
 }
@@ -69,25 +75,33 @@ bool CommonBehavior::TestCommand(TaskContext& task, ControlCommand wanted, bool 
     if (control && task.IsInspected()) {
         ControlCommand command = control->Command();
         const char* name = CommandName(command);
-        task.SetDebugText(name ? fmt::format("{0}", name) : fmt::format("{0}", static_cast<int32_t>(command)));
+        task.SetDebugText(name ? std::string(name) : std::to_string(static_cast<int32_t>(command)));
     }
     auto* entity = Entity();
     if (entity && entity->IsSpecial) return specialAnswer;
     return control && control->Command() == wanted;
 }
 
-bool CommonBehavior::IsRetreatCommand(TaskContext& task) { return TestCommand(task, ControlCommand::Retreat, false); }
+bool CommonBehavior::IsRetreatCommand(TaskContext& task) {
+    return TestCommand(task, ControlCommand::Retreat, false);
+}
 
-bool CommonBehavior::IsDefenseCommand(TaskContext& task) { return TestCommand(task, ControlCommand::Defense, true); }
+bool CommonBehavior::IsDefenseCommand(TaskContext& task) {
+    return TestCommand(task, ControlCommand::Defense, true);
+}
 
-bool CommonBehavior::IsAttackCommand(TaskContext& task) { return TestCommand(task, ControlCommand::Attack, false); }
+bool CommonBehavior::IsAttackCommand(TaskContext& task) {
+    return TestCommand(task, ControlCommand::Attack, false);
+}
 
 bool CommonBehavior::IsTowerRetreatCommand() {
     auto* control = SideControl();
     return control && control->Command() != ControlCommand::Retreat;
 }
 
-bool CommonBehavior::IsTowerDefenseCommand() { return GetIsRetreat(); }
+bool CommonBehavior::IsTowerDefenseCommand() {
+    return GetIsRetreat();
+}
 
 bool CommonBehavior::GetIsRetreat() const {
     auto* control = SideControl();
@@ -103,7 +117,8 @@ Status CommonBehavior::WaitTime(TaskContext& task, float duration) {
     // drop that tick's step.
     float elapsed = task.Data<TaskData>().ElapsedTime;
     if (task.IsInspected())
-        task.SetDebugText(duration <= elapsed ? std::string("t-0.000") : fmt::format("t-{:.3f}", duration - elapsed));
+        task.SetDebugText(duration <= elapsed ? std::string("t-0.000")
+                                              : fmt::format("t-{:.3f}", duration - elapsed));
     return duration <= elapsed ? Status::Success : Status::Running;
 }
 

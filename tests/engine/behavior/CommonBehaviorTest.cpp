@@ -58,7 +58,8 @@ public:
 // Installs a generator as the process default for a scope.
 class DefaultRandom {
 public:
-    explicit DefaultRandom(std::shared_ptr<Host::Random> random) : previous_(Host::Random::SetDefault(std::move(random))) {}
+    explicit DefaultRandom(std::shared_ptr<Host::Random> random)
+        : previous_(Host::Random::SetDefault(std::move(random))) {}
     ~DefaultRandom() { Host::Random::SetDefault(previous_); }
 
 private:
@@ -152,7 +153,8 @@ TEST(CommonBehaviorWait, WithoutHasBehaviorTheWaitFails) {
     auto* tree = go->AddComponent<Host::Behavior::BehaviorTree>();
     tree->SetTree(Host::Behavior::BehaviorAsset::Parse(
         "Behaviors/Test/CommonWaitNoStep",
-        R"({ "root": { "selector": [ { "task": "WaitTime", "args": [1] }, { "condition": "ProbeMark", "args": ["failed"] } ] } })"));
+        R"({ "root": { "selector": [ { "task": "WaitTime", "args": [1] },
+                                     { "condition": "ProbeMark", "args": ["failed"] } ] } })"));
     EXPECT_EQ(tree->Tick(), Host::Behavior::Status::Success);
     EXPECT_EQ(probe->marks, (std::vector<std::string>{"failed"}));
 }
@@ -172,7 +174,10 @@ TEST(CommonBehaviorWait, RandomWaitEndsAtTheFirstFreshDrawNotAboveTheTimeWaited)
         {"a low draw first", [](int t) { return t == 1 ? 1.0f : 3.0f; }, 181},
         {"a draw equal to the time waited", [](int t) { return t == 70 ? TreeTime(70) : 3.0f; }, 70},
         {"a draw just above the time waited",
-         [](int t) { return t == 70 ? std::nextafter(TreeTime(70), 4.0f) : t == 71 ? TreeTime(71) : 3.0f; }, 71},
+         [](int t) { return t == 70   ? std::nextafter(TreeTime(70), 4.0f)
+                            : t == 71 ? TreeTime(71)
+                                      : 3.0f; },
+         71},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,9 +232,9 @@ TEST(CommonBehaviorCommands, AnswerFromTheUnitsOwnSideWithSpecialUnitsOverridden
         {enemy, true, C::Retreat, C::Attack, {false, true, false, true, false}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "side " << static_cast<int>(c.side) << (c.special ? " special" : "")
-                                        << ", commands " << static_cast<int>(c.player) << "/"
-                                        << static_cast<int>(c.enemy));
+        SCOPED_TRACE(testing::Message()
+                     << "side " << static_cast<int>(c.side) << (c.special ? " special" : "") << ", commands "
+                     << static_cast<int>(c.player) << "/" << static_cast<int>(c.enemy));
         World w;
         Engine::Manager::DefaultControlManager player, foe;
         player.SetCommand(c.player);
@@ -237,9 +242,10 @@ TEST(CommonBehaviorCommands, AnswerFromTheUnitsOwnSideWithSpecialUnitsOverridden
         w.hub->SetControlManager(&player);
         w.hub->SetEnemyControlManager(&foe);
         auto prefab = Host::Template::Parse(
-            "Test/CommonUnit", std::string(R"({"components": [{"type": "Soldier", "Type": "Sword", "IsSpecial": )") +
-                                   (c.special ? "true" : "false") + R"(}, {"type": "FactionComponent", "Faction": ")" +
-                                   (c.side == ally ? "Ally" : "Enemy") + R"("}, {"type": "Updater"},
+            "Test/CommonUnit",
+            std::string(R"({"components": [{"type": "Soldier", "Type": "Sword", "IsSpecial": )") +
+                (c.special ? "true" : "false") + R"(}, {"type": "FactionComponent", "Faction": ")" +
+                (c.side == ally ? "Ally" : "Enemy") + R"("}, {"type": "Updater"},
                 {"type": "CommonBehavior"}, {"type": "TestCommonProbe"}, {"type": "HasBehavior"},
                 {"type": "BehaviorTree", "tree": "Behaviors/Test/CommonCommands"}]})");
         auto* unit = Host::Instantiate(*prefab)->GetComponent<Engine::Entities::Entity>();
@@ -281,7 +287,8 @@ TEST(CommonBehaviorCommands, LifeAndMissingCommands) {
             w.hub->SetControlManager(&player);
             w.hub->SetEnemyControlManager(&player);
         }
-        auto prefab = Host::Template::Parse("Test/CommonUnit", R"({"components": [{"type": "Soldier", "Type": "Sword"},
+        auto prefab =
+            Host::Template::Parse("Test/CommonUnit", R"({"components": [{"type": "Soldier", "Type": "Sword"},
             {"type": "FactionComponent", "Faction": "Ally"}, {"type": "Updater"}, {"type": "CommonBehavior"},
             {"type": "TestCommonProbe"}, {"type": "HasBehavior"},
             {"type": "BehaviorTree", "tree": "Behaviors/Test/CommonCommands"}]})");
