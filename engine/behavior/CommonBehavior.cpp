@@ -1,7 +1,6 @@
 #include "engine/behavior/CommonBehavior.h"
 
 #include <fmt/format.h>
-
 #include <string>
 
 #include "engine/components/FactionComponent.h"
