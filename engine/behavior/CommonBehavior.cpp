@@ -1,6 +1,5 @@
 #include "engine/behavior/CommonBehavior.h"
 
-#include <fmt/format.h>
 #include <string>
 
 #include "engine/components/FactionComponent.h"
@@ -17,7 +16,6 @@ namespace Engine::Behavior {
 using Host::Behavior::Status;
 using Host::Behavior::TaskContext;
 using Manager::ControlCommand;
-using Utils::TaskData;
 using Utils::TaskExtensions;
 
 namespace {
@@ -112,13 +110,8 @@ Status CommonBehavior::WaitTime(TaskContext& task, float duration) {
     // Without the component that ticks the tree there is no tree step to count.
     if (!behavior) return Status::Failure;
     TaskExtensions::Step(task, behavior->TimeStep());
-    // Read the record directly: the helpers zero it on every read during the first tick, which would
-    // drop that tick's step.
-    float elapsed = task.Data<TaskData>().ElapsedTime;
-    if (task.IsInspected())
-        task.SetDebugText(duration <= elapsed ? std::string("t-0.000")
-                                              : fmt::format("t-{:.3f}", duration - elapsed));
-    return duration <= elapsed ? Status::Success : Status::Running;
+    TaskExtensions::FormatDebugInfo(task, duration);
+    return duration <= TaskExtensions::GetElapsedTime(task) ? Status::Success : Status::Running;
 }
 
 Status CommonBehavior::WaitTime(TaskContext& task, float minDuration, float maxDuration) {

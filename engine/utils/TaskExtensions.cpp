@@ -6,7 +6,10 @@ namespace Engine::Utils {
 
 TaskData& TaskExtensions::GetData(Host::Behavior::TaskContext& task) {
     TaskData& data = task.Data<TaskData>();
-    if (task.IsFirstTick()) data.ElapsedTime = 0;
+    if (task.IsFirstTick() && data.run != task.RunId()) {
+        data.ElapsedTime = 0;
+        data.run = task.RunId();
+    }
     return data;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "host/behavior/TaskContext.h"
 
 namespace Engine::Utils {
@@ -7,12 +9,13 @@ namespace Engine::Utils {
 /// The per-task record waiting tasks keep in their data slot.
 struct TaskData {
     float ElapsedTime = 0;
+    uint64_t run = 0;  // the run the elapsed time belongs to
 };
 
 /// Helpers for behaviour-tree tasks that wait.
 struct TaskExtensions {
-    /// The task's record, made on first use; its elapsed time is 0 whenever the task is on its first
-    /// tick.
+    /// The task's record, made on first use; its elapsed time starts at 0 on each run's first tick
+    /// (once: a step taken during that tick counts).
     static TaskData& GetData(Host::Behavior::TaskContext& task);
     /// Adds `timeStep` to the elapsed time.
     static void Step(Host::Behavior::TaskContext& task, float timeStep);

@@ -18,6 +18,8 @@ bool TaskContext::IsFirstTick() const { return leaf_.firstTick; }
 
 TaskHandle TaskContext::Handle() const { return TaskHandle(Ref<Component>(&tree_), node_, leaf_.run); }
 
+uint64_t TaskContext::RunId() const { return leaf_.run; }
+
 void TaskContext::Complete(bool success) { tree_.CompleteRun(node_, leaf_.run, success ? Status::Success : Status::Failure); }
 
 std::any& TaskContext::Data() { return leaf_.data; }

@@ -53,6 +53,8 @@ public:
     bool IsFirstTick() const;
     /// A handle on this run, for completing it from another callback.
     TaskHandle Handle() const;
+    /// Tells this run of the task from its earlier and later runs.
+    uint64_t RunId() const;
     /// Completes the task now (the method's own answer is then overridden if it said Running).
     void Succeed() { Complete(true); }
     void Fail() { Complete(false); }

@@ -49,14 +49,16 @@ TEST(HasBehavior, TicksItsTreeOncePerStepAndWaitsCountTreeTime) {
     unit->GetComponent<Host::Behavior::BehaviorTree>()->SetInspected(true);
     for (int i = 0; i < 3; ++i) w.hub->Step(0.016666668f);
     ASSERT_EQ(tasks->readings.size(), 3u) << "one tree tick per step";
-    EXPECT_FLOAT_EQ(tasks->readings[0], 0.0f) << "the first tick reads no elapsed time";
-    EXPECT_FLOAT_EQ(tasks->readings[1], 0.016666668f);
-    EXPECT_NE(tasks->debug.find("t-0.067"), std::string::npos) << tasks->debug;
-    // A 0.1 s wait: it completes, and its next run starts again from zero.
+    // The first tick's step counts, however often the task reads its time during that tick.
+    EXPECT_FLOAT_EQ(tasks->readings[0], 0.016666668f);
+    EXPECT_FLOAT_EQ(tasks->readings[1], 0.033333336f);
+    EXPECT_NE(tasks->debug.find("t-0.050"), std::string::npos) << tasks->debug;
+    // A 0.1 s wait: it completes on its 6th tick, and its next run starts again from zero.
     tasks->readings.clear();
-    for (int i = 0; i < 12; ++i) w.hub->Step(0.016666668f);
-    auto restart = std::find(tasks->readings.begin() + 1, tasks->readings.end(), 0.0f);
-    EXPECT_NE(restart, tasks->readings.end());
+    for (int i = 0; i < 9; ++i) w.hub->Step(0.016666668f);
+    ASSERT_EQ(tasks->readings.size(), 9u);
+    EXPECT_GE(tasks->readings[2], 0.1f) << "the 6th tick of the first run";
+    EXPECT_FLOAT_EQ(tasks->readings[3], 0.016666668f) << "a new run";
 }
 
 TEST(HasBehavior, ABadTreeFailsTheTemplateNamingFileAndNode) {
