@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "Runtime/Services/IEnumeratorAwaitExtensions.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/Math.h"
 
 namespace Plexo {
 namespace Internal {
@@ -20,11 +20,6 @@ Host::Ref<AudioPlayer>& SharedInstance() {
 }
 
 }  // namespace
-
-bool Approximately(float a, float b) {
-    const float scale = std::max(std::fabs(a), std::fabs(b));
-    return std::fabs(b - a) < std::max(0.000001f * scale, std::numeric_limits<float>::denorm_min() * 8);
-}
 
 AudioPlayer& AudioPlayer::Instance() {
     if (!SharedInstance()) {
@@ -57,13 +52,13 @@ void AudioPlayer::SetIsMusicEnabled(bool enabled) {
 void AudioPlayer::SetIsSoundEnabled(bool enabled) { _isSoundEnabled = enabled; }
 
 void AudioPlayer::SetMusicVolume(float volume) {
-    if (Approximately(volume, _bgmVolume)) return;
+    if (Host::Mathf::Approximately(volume, _bgmVolume)) return;
     _bgmVolume = volume;
     if (auto* music = _bgmSource.Get()) music->SetVolume(volume);
 }
 
 void AudioPlayer::SetSoundVolume(float volume) {
-    if (Approximately(volume, _sfxVolume)) return;
+    if (Host::Mathf::Approximately(volume, _sfxVolume)) return;
     _sfxVolume = volume;
     if (auto* sound = _oneShotSfxSource.Get()) sound->SetVolume(volume);
 }
@@ -108,8 +103,8 @@ Host::Task<bool> DefaultAudioManager::Start(std::shared_ptr<DefaultAudioManager>
     if (_pendingMusicVolume) _data.music_volume = *_pendingMusicVolume;
     if (_pendingSoundVolume) _data.sound_volume = *_pendingSoundVolume;
     if (stored.music_enabled != _data.music_enabled || stored.sound_enabled != _data.sound_enabled ||
-        !Internal::Approximately(stored.music_volume, _data.music_volume) ||
-        !Internal::Approximately(stored.sound_volume, _data.sound_volume))
+        !Host::Mathf::Approximately(stored.music_volume, _data.music_volume) ||
+        !Host::Mathf::Approximately(stored.sound_volume, _data.sound_volume))
         Save();
     UpdateMusic();
     UpdateSound();
@@ -159,7 +154,7 @@ void DefaultAudioManager::SetIsSoundEnabled(bool enabled) {
 
 void DefaultAudioManager::SetMusicVolume(float volume) {
     if (!_loaded) _pendingMusicVolume = volume;
-    if (Internal::Approximately(volume, _data.music_volume)) return;
+    if (Host::Mathf::Approximately(volume, _data.music_volume)) return;
     _data.music_volume = volume;
     if (_loaded) Save();
     UpdateMusic();
@@ -167,7 +162,7 @@ void DefaultAudioManager::SetMusicVolume(float volume) {
 
 void DefaultAudioManager::SetSoundVolume(float volume) {
     if (!_loaded) _pendingSoundVolume = volume;
-    if (Internal::Approximately(volume, _data.sound_volume)) return;
+    if (Host::Mathf::Approximately(volume, _data.sound_volume)) return;
     _data.sound_volume = volume;
     if (_loaded) Save();
     UpdateSound();

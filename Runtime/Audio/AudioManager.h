@@ -73,9 +73,6 @@ public:
 
 namespace Internal {
 
-/// |a - b| below the larger of 1e-6 x max(|a|, |b|) and 8 x the smallest positive float.
-bool Approximately(float a, float b);
-
 /// The framework's sound player: a looping music source and a one-shot source on one persistent
 /// object "AudioPlayer", made on first use. The music source is muted (not stopped) while music is
 /// off; effects are skipped while sound is off. The music volume applies to the music source, the

@@ -5,6 +5,7 @@
 #include "Runtime/Data/DataManager.h"
 #include "host/audio/AudioBackend.h"
 #include "host/core/GameObject.h"
+#include "host/core/Math.h"
 #include "host/prefs/Preferences.h"
 #include "plexo/services/FrameworkFixture.h"
 
@@ -131,10 +132,10 @@ TEST_F(AudioManagerTest, AnUnreadableRecordGivesTheDefaults) {
 }
 
 TEST(AudioApproximatelyTest, FloatTolerance) {
-    EXPECT_TRUE(Internal::Approximately(0.5f, 0.5000001f));
-    EXPECT_FALSE(Internal::Approximately(0.5f, 0.6f));
-    EXPECT_TRUE(Internal::Approximately(0.0f, 0.0f));
-    EXPECT_FALSE(Internal::Approximately(0.0f, 1e-30f));
+    EXPECT_TRUE(Host::Mathf::Approximately(0.5f, 0.5000001f));
+    EXPECT_FALSE(Host::Mathf::Approximately(0.5f, 0.6f));
+    EXPECT_TRUE(Host::Mathf::Approximately(0.0f, 0.0f));
+    EXPECT_FALSE(Host::Mathf::Approximately(0.0f, 1e-30f));
 }
 
 }  // namespace
