@@ -30,23 +30,6 @@ constexpr int kBezierSegments = 128;
 // A flight time is usable when it is a positive, finite number of seconds.
 bool UsableTime(float time) { return std::isfinite(time) && time > 1e-4f; }
 
-// The point of the quadratic curve at t and the tangent's angle against (-1, 0), signed so that an
-// upward tangent gives a negative angle.
-Host::Vector3 BezierPoint(float t, Host::Vector3 a, Host::Vector3 c, Host::Vector3 b, float& angle) {
-    float u = 1 - t;
-    Host::Vector3 p = a * (u * u) + c * (2 * t * u) + b * (t * t);
-    Host::Vector3 d = (c - a) * (2 * u) + (b - c) * (2 * t);
-    float len = std::sqrt(d.x * d.x + d.y * d.y);
-    if (len <= 0) {
-        angle = 0;
-    } else {
-        float cosine = Host::Mathf::Clamp(-d.x / len, -1, 1);
-        float unsignedAngle = std::acos(cosine) * Host::Mathf::Rad2Deg;
-        angle = -(d.y >= 0 ? 1.0f : -1.0f) * unsignedAngle;
-    }
-    return p;
-}
-
 }  // namespace
 
 void Move::Reflect(Host::Fields<Move>& f) {
@@ -368,10 +351,9 @@ void Move::MoveBezierToDestination(Host::Vector3 position, Callback callback, fl
                   .OnUpdate([self, step, start, control, position] {
                       auto* m = self.Get();
                       if (!m) return;
-                      float angle = 0;
-                      float t = static_cast<float>(static_cast<int>(*step)) / kBezierSegments;
-                      Host::Vector3 p = BezierPoint(t, start, control, position, angle);
-                      m->MoveBezier(p, angle);
+                      // The tweened step counts whole segments.
+                      float whole = static_cast<float>(static_cast<int>(*step));
+                      m->MoveBezier(GeneratePoints::StepBezierPoint(whole, start, control, position, kBezierSegments));
                   })
                   .OnComplete([self, callback = std::move(callback)] {
                       Host::Tweens::DelayedCall(2, [self, callback] {
@@ -380,9 +362,9 @@ void Move::MoveBezierToDestination(Host::Vector3 position, Callback callback, fl
                   });
 }
 
-void Move::MoveBezier(Host::Vector3 position, float angle) {
-    transform()->SetLocalPosition(position);
-    transform()->SetLocalRotation(angle + 180);
+void Move::MoveBezier(const GeneratePoints::BezierPoint& bezierPoint) {
+    transform()->SetLocalPosition(bezierPoint.Position());
+    transform()->SetLocalRotation(bezierPoint.Angle() + 180);
 }
 
 // ---- ArrowMove ----

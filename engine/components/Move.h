@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/components/EntityComponent.h"
+#include "engine/utils/GeneratePoints.h"
 #include "host/core/Math.h"
 #include "host/scene/Fields.h"
 #include "host/tween/Tween.h"
@@ -81,8 +82,8 @@ public:
     /// A flight along a curve on the tween clock; the callback runs 2 s after it ends. Without a
     /// usable duration (no speed) the flight ends at once on the target.
     void MoveBezierToDestination(Host::Vector3 position, Callback callback, float speed);
-    /// Places the unit at the point, turned along the curve's tangent (angle in degrees).
-    void MoveBezier(Host::Vector3 position, float angle);
+    /// Places the unit at the curve's point, turned along its tangent.
+    void MoveBezier(const GeneratePoints::BezierPoint& bezierPoint);
     /// The last horizontal direction was +x.
     bool GetDirection() const { return isForward_; }
     bool IsThrown() const { return isThrown_; }

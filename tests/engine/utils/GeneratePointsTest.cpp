@@ -1,4 +1,4 @@
-#include "game/utils/GeneratePoints.h"
+#include "engine/utils/GeneratePoints.h"
 
 #include <gtest/gtest.h>
 
