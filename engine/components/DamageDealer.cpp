@@ -4,7 +4,7 @@
 #include "engine/entities/Entity.h"
 #include "engine/entities/Soldier.h"
 #include "engine/manager/IBattleServices.h"
-#include "game/utils/DistanceXY.h"
+#include "engine/utils/DistanceXY.h"
 #include "host/core/GameObject.h"
 #include "host/scene/ComponentRegistry.h"
 

@@ -9,7 +9,7 @@
 #include "engine/entities/Entity.h"
 #include "engine/manager/IEntityManager.h"
 #include "engine/manager/IFightManager.h"
-#include "game/utils/DistanceXY.h"
+#include "engine/utils/DistanceXY.h"
 #include "host/core/GameObject.h"
 #include "host/core/Random.h"
 #include "host/core/Transform.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/utils/DistanceXY.h"
+#include "engine/utils/DistanceXY.h"
 
 namespace {
 
