@@ -1,6 +1,5 @@
 #include "game/dialog/DialogLangue.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "game/launcher/Launcher.h"
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
+#include "host/core/TempDir.h"
 #include "host/core/Time.h"
 #include "host/i18n/Catalogue.h"
 #include "host/render/DrawList.h"
@@ -95,9 +95,7 @@ TEST_F(DialogLangueTest, DrawsTheJapaneseKoreanAndChineseNamesWithAFontThatHasTh
     ASSERT_NE(dialog, nullptr);
     Host::Render::OffscreenRenderer renderer;
     Host::Render::DrawList::RenderFrame(renderer);
-    const char* out = std::getenv("IRONVALE_TEST_TMP");
-    std::filesystem::path file = std::filesystem::path(out ? out : "/tmp") / "language-dialog.png";
-    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::path file = Host::Testing::OutputDir() / "language-dialog.png";
     EXPECT_TRUE(renderer.SavePng(file));
 
     for (const char* code : {"ja", "ko", "zh", "en"}) {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/launcher/Loading.h"
 #include "engine/manager/IBattleServices.h"
 #include "engine/manager/IRecord.h"
 #include "game/ModuleEmpire.h"
 #include "game/Record.h"
+#include "game/launcher/Loading.h"
 #include "game/manager/BonusManager.h"
 #include "game/manager/GameDifficultManager.h"
 #include "game/manager/ServiceLocator.h"
@@ -151,9 +151,7 @@ TEST(LauncherTest, WritesTheLauncherPictureAfterLoading) {
     ASSERT_TRUE(run.StartUp());
     Host::Render::OffscreenRenderer renderer;
     Host::Render::DrawList::RenderFrame(renderer);
-    const char* out = std::getenv("IRONVALE_TEST_TMP");
-    std::filesystem::path file = std::filesystem::path(out ? out : "/tmp") / "launcher.png";
-    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::path file = Host::Testing::OutputDir() / "launcher.png";
     ASSERT_TRUE(renderer.SavePng(file));
     // The Play button is drawn in its green where the scene puts it.
     Host::Color play = renderer.ScreenPixel({640 - 100, 360 - 60});

@@ -41,4 +41,14 @@ private:
     std::filesystem::path path_;
 };
 
+/// The folder where tests leave what a person looks at afterwards (pictures): `sub` under
+/// $IRONVALE_TEST_TMP (set by ctest), or under /tmp/ironvale-test; made when missing, never removed.
+inline std::filesystem::path OutputDir(const std::string& sub = {}) {
+    const char* root = std::getenv("IRONVALE_TEST_TMP");
+    std::filesystem::path dir = root && *root ? root : std::filesystem::temp_directory_path() / "ironvale-test";
+    if (!sub.empty()) dir /= sub;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 }  // namespace Host::Testing

@@ -1,8 +1,8 @@
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "host/core/TempDir.h"
 #include "host/render/BuiltinSprites.h"
 #include "host/render/Font.h"
 #include "host/render/SdlRenderer.h"
@@ -13,12 +13,7 @@ namespace {
 using namespace Host;
 using namespace Host::Render;
 
-std::filesystem::path TestDir() {
-    const char* t = std::getenv("IRONVALE_TEST_TMP");
-    std::filesystem::path dir = t ? t : std::filesystem::temp_directory_path() / "ironvale-test";
-    std::filesystem::create_directories(dir / "render");
-    return dir / "render";
-}
+std::filesystem::path TestDir() { return Host::Testing::OutputDir("render"); }
 
 bool Near(Color a, Color b, float tol = 0.02f) {
     return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol &&

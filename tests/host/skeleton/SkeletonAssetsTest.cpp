@@ -1,7 +1,6 @@
 // The shipped skeletons: every unit kind loads, holds the clips the battle plays with a "hit" event
 // where a blow lands, and draws; one picture of all of them at the middle of their attack.
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/Log.h"
+#include "host/core/TempDir.h"
 #include "host/render/SdlRenderer.h"
 #include "host/skeleton/AnimationState.h"
 #include "host/skeleton/Skeleton.h"
@@ -20,12 +20,7 @@ namespace {
 using namespace Host;
 using namespace Host::Skeleton;
 
-std::filesystem::path TestDir() {
-    const char* t = std::getenv("IRONVALE_TEST_TMP");
-    std::filesystem::path dir = t ? t : std::filesystem::temp_directory_path() / "ironvale-test";
-    std::filesystem::create_directories(dir / "skeleton");
-    return dir / "skeleton";
-}
+std::filesystem::path TestDir() { return Host::Testing::OutputDir("skeleton"); }
 
 struct Kind {
     const char* file;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -8,6 +7,7 @@
 
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
+#include "host/core/TempDir.h"
 #include "host/render/Screen.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/EventSystem.h"
@@ -21,13 +21,7 @@ namespace UiTest {
 using namespace Host;
 using namespace Host::UI;
 
-inline std::filesystem::path OutputDir() {
-    const char* t = std::getenv("IRONVALE_TEST_TMP");
-    std::filesystem::path dir = t ? t : std::filesystem::temp_directory_path() / "ironvale-test";
-    dir /= "ui";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+inline std::filesystem::path OutputDir() { return Host::Testing::OutputDir("ui"); }
 
 /// A runtime with a 1280 x 720 screen and no pointer state.
 class UiFixture : public ::testing::Test {
