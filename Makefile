@@ -13,7 +13,9 @@ configure: deps
 build: configure
 	@cmake --build --preset default
 
-run: build
+# Only the game: tests and benchmarks are built by `make test`.
+run: configure
+	@cmake --build --preset default --target ironvale
 	./build/default/apps/ironvale $(ARGS)
 
 test: build

@@ -17,15 +17,13 @@ function(ironvale_library name folder)
     add_library(${name} SHARED ${sources})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
-    target_compile_definitions(${name} PUBLIC IRONVALE_ASSETS_DIR="${IRONVALE_ASSETS_DIR}"
-      IRONVALE_VERSION="${PROJECT_VERSION}")
+    target_compile_definitions(${name} PUBLIC IRONVALE_VERSION="${PROJECT_VERSION}")
     ironvale_warnings(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
-    target_compile_definitions(${name} INTERFACE IRONVALE_ASSETS_DIR="${IRONVALE_ASSETS_DIR}"
-      IRONVALE_VERSION="${PROJECT_VERSION}")
+    target_compile_definitions(${name} INTERFACE IRONVALE_VERSION="${PROJECT_VERSION}")
   endif()
 endfunction()
 
