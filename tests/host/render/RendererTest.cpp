@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/TempDir.h"
+#include "host/render/PictureChecks.h"
 #include "host/render/BuiltinSprites.h"
 #include "host/render/Font.h"
 #include "host/render/SdlRenderer.h"
@@ -157,7 +158,88 @@ TEST(Renderer, ShowcasePng) {
         x += 68;
     }
     r.EndFrame();
-    EXPECT_TRUE(r.SavePng(TestDir() / "showcase.png"));
+    ASSERT_TRUE(r.SavePng(TestDir() / "showcase.png"));
+
+    // The file as written, read back: every shape where it was drawn, filled, in its colour.
+    using namespace TestKit;
+    Picture pic = Picture::FromPng(TestDir() / "showcase.png", r.ScreenToDevice());
+    ASSERT_TRUE(pic.Loaded());
+    EXPECT_TRUE(NotBlank(pic));
+    const Color bottom{0.09f, 0.1f, 0.16f, 1}, top{0.2f, 0.26f, 0.38f, 1}, card{0.95f, 0.93f, 0.88f, 1};
+    const Color red{0.9f, 0.3f, 0.25f, 1}, green{0.3f, 0.8f, 0.4f, 1}, gold{1, 0.85f, 0.2f, 1};
+    const Backdrop backdrop = Backdrop::Gradient({0, 0, 1280, 720}, bottom, top);
+    EXPECT_TRUE(ColoursAt(pic, {{"backdrop at the bottom", {640, 2}, bottom},
+                                {"backdrop at the top", {640, 718}, top},
+                                {"card's lower left", {90, 440}, card},
+                                {"card's upper right", {390, 640}, card},
+                                {"card's rim", {60.5f, 540}, {0.7f, 0.5f, 0.2f, 1}, 0.15f},
+                                {"between the disc and its ring", {600 + 88, 540}, backdrop.At({0, 540}), 0.1f}}));
+    EXPECT_TRUE(Filled(pic, Disc({600, 540}, 76, "red disc"), red));
+    // The slice runs clockwise from the top over 250 degrees: the upper-left stays open.
+    EXPECT_TRUE(Filled(pic, Wedge({820, 540}, 74, 86, -242, 12, "green slice"), green));
+    EXPECT_TRUE(FreeOf(pic, Wedge({820, 540}, 78, 94, 102, 0, "slice's gap"), green));
+    // The star: its core, each of its five points, nothing in its notches, and symmetric.
+    EXPECT_TRUE(Filled(pic, Disc({1060, 540}, 26, "star's core"), gold));
+    std::vector<Expect> points;
+    for (int i = 0; i < 5; ++i) {
+        float a = (90 + 72 * i) * Mathf::Deg2Rad;
+        points.push_back({"star point " + std::to_string(i), {1060 + std::cos(a) * 62, 540 + std::sin(a) * 62}, gold});
+    }
+    EXPECT_TRUE(ColoursAt(pic, points));
+    for (int i = 0; i < 5; ++i) {
+        float a = (126 + 72 * i) * Mathf::Deg2Rad;
+        Vector2 notch{1060 + std::cos(a) * 62, 540 + std::sin(a) * 62};
+        EXPECT_TRUE(FreeOf(pic, Disc(notch, 8, "star notch " + std::to_string(i)), gold));
+    }
+    EXPECT_TRUE(Mirrored(pic, {1060 - 90, 450, 180, 180}));
+    // Text on the card, the wave across the middle, and every built-in sprite in both sizes.
+    EXPECT_TRUE(InkCovers(pic, "title", {150, 580, 180, 40}, card, 0.15f, 0.7f));
+    EXPECT_TRUE(InkCovers(pic, "language line", {80, 508, 320, 24}, card, 0.08f, 0.6f));
+    EXPECT_TRUE(InkCovers(pic, "wave", {60, 250, 1170, 100}, backdrop, 0.03f, 0.2f));
+    float sx = 60;
+    for (auto& name : BuiltinSpriteNames()) {
+        if (sx + 64 > 1280) break;  // the rest run off the screen
+        EXPECT_TRUE(InkCovers(pic, name, {sx, 120, 64, 64}, backdrop, 0.1f)) << name;
+        EXPECT_TRUE(InkCovers(pic, name + " small", {sx + 16, 60, 32, 32}, backdrop, 0.1f)) << name;
+        sx += 68;
+    }
+}
+
+// The checks above must fail on the faults they guard against, with messages that say where.
+TEST(Renderer, PictureChecksFailOnWrongPictures) {
+    using namespace TestKit;
+    OffscreenRenderer r(200, 100);
+    r.SetViewport({0, 0, 200, 100});
+    r.BeginFrame(Color::Black());
+    r.PushAbsoluteTransform(Affine2{1, 0, 0, -1, 0, 100});  // device pixels, y up
+    r.FillRect({20, 20, 60, 60}, Color{1, 0, 0, 1});        // left only
+    r.FillPie({150, 50}, 40, 0, 90, Color{0, 1, 0, 1});       // upper-right quarter
+    r.EndFrame();
+    Picture pic(r.Capture(), Affine2{1, 0, 0, -1, 0, 100}, "frame");
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
+
+    EXPECT_TRUE(Filled(pic, Box({25, 25, 50, 50}), red));
+    EXPECT_FALSE(Filled(pic, Box({25, 25, 100, 50}), red));
+    EXPECT_TRUE(Filled(pic, Wedge({150, 50}, 36, 5, 80, 6), green));
+    EXPECT_FALSE(Filled(pic, Wedge({150, 50}, 36, 5, -80, 6), green));  // the other way round
+    EXPECT_TRUE(FreeOf(pic, Wedge({150, 50}, 36, 95, 260, 6), green));
+    EXPECT_FALSE(FreeOf(pic, Disc({150, 50}, 36), green));
+    EXPECT_NEAR(InkCoverage(pic, {0, 0, 100, 100}, Color::Black()), 0.36f, 0.02f);  // soft edges add a little
+    EXPECT_FALSE(InkCovers(pic, "right half", {100, 0, 100, 100}, Color::Black(), 0.5f));
+    EXPECT_FALSE(Mirrored(pic, {0, 0, 200, 100}));
+    EXPECT_TRUE(Mirrored(pic, {20, 0, 60, 100}));
+    EXPECT_FALSE(Mirrored(pic, {0, 85, 200, 15})) << "a flat strip proves nothing";
+    EXPECT_TRUE(NotBlank(pic));
+
+    auto wrong = ColoursAt(pic, {{"square", {50, 50}, red}, {"quarter", {160, 60}, red}});
+    EXPECT_FALSE(wrong);
+    EXPECT_NE(std::string(wrong.message()).find("quarter at (160, 60)"), std::string::npos) << wrong.message();
+    EXPECT_EQ(std::string(wrong.message()).find("square"), std::string::npos) << wrong.message();
+
+    r.BeginFrame(Color{0.2f, 0.3f, 0.4f, 1});
+    r.EndFrame();
+    EXPECT_FALSE(NotBlank(Picture::OfDevice(r)));
+    EXPECT_FALSE(NotBlank(Picture::FromPng(TestDir() / "missing.png")));
 }
 
 }  // namespace
