@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "host/render/PictureChecks.h"
 #include "host/render/SdlRenderer.h"
 #include "host/window/App.h"
 
@@ -182,6 +183,35 @@ TEST_F(UiFixture, SmallCanvasPicture) {
     Render::DrawList::RenderFrame(r);
     EXPECT_TRUE(IsColour(r.ScreenPixel(Screen({-200, -30})), Color{0.97f, 0.94f, 0.87f, 1}));
     EXPECT_FALSE(IsColour(r.ScreenPixel({5, 5}), Color{0.97f, 0.94f, 0.87f, 1}));
+
+    // The screenshot as written shows every widget in place (points below in canvas units).
+    using namespace TestKit;
+    Picture pic = Picture::FromPng(file, r.ScreenToDevice());
+    ASSERT_TRUE(pic.Loaded());
+    EXPECT_TRUE(NotBlank(pic));
+    const Color paper{0.97f, 0.94f, 0.87f, 1}, box{0.35f, 0.6f, 0.3f, 1}, red{0.86f, 0.3f, 0.22f, 1};
+    const Color track = Color::Lerp(paper, Color{0.2f, 0.18f, 0.16f, 1}, 0.25f);
+    EXPECT_TRUE(ColoursAt(pic, {{"panel", Screen({-200, -30}), paper},
+                                {"panel's upper right", Screen({240, 180}), paper},
+                                {"bar's filled part", Screen({-150, -90}), {0.95f, 0.65f, 0.15f, 1}},
+                                {"bar's empty track", Screen({150, -90}), track},
+                                {"close button", Screen({-90, -150}), red},
+                                {"sound toggle (off)", Screen({150, -30}), box},
+                                {"music toggle's rim", Screen({150 - 19, 30}), box}}));
+    // The toggle that is on shows its check mark, the one that is off none.
+    EXPECT_TRUE(InkCovers(pic, "music toggle", {Screen({150 - 17, 30 - 17}).x, Screen({0, 30 - 17}).y, 34, 34}, box,
+                          0.15f, 0.8f));
+    EXPECT_TRUE(InkCovers(pic, "sound toggle", {Screen({150 - 17, -30 - 17}).x, Screen({0, -30 - 17}).y, 34, 34}, box,
+                          0, 0.01f));
+    // Text: the title and the button's caption.
+    EXPECT_TRUE(InkCovers(pic, "title", {Screen({-95, 132}).x, Screen({0, 132}).y, 190, 34}, paper, 0.2f, 0.7f));
+    EXPECT_TRUE(InkCovers(pic, "caption", {Screen({-45, -165}).x, Screen({0, -165}).y, 90, 30}, red, 0.2f, 0.8f));
+    // The timer fills seven tenths clockwise from the top; its upper left stays open.
+    const Color blue{0.3f, 0.75f, 1, 1};
+    EXPECT_TRUE(Filled(pic, Wedge(Screen({420, 220}), 40, 86, -244, 8, "timer"), blue));
+    EXPECT_TRUE(FreeOf(pic, Wedge(Screen({420, 220}), 44, 94, 100, 0, "timer's gap"), blue));
+    // The panel's lower edge and its shadow are symmetric about the canvas centre.
+    EXPECT_TRUE(Mirrored(pic, {Screen({-280, 0}).x, Screen({0, -225}).y, 560, 40}));
 }
 
 TEST_F(UiFixture, CaptureAfterFramesWritesTheLastFrame) {
@@ -198,6 +228,10 @@ TEST_F(UiFixture, CaptureAfterFramesWritesTheLastFrame) {
     Color c = tex->GetPixel(640, 360);
     EXPECT_GT(c.b, 0.9f);
     EXPECT_LT(c.g, 0.1f);
+    // The whole box is blue and nothing else is drawn.
+    TestKit::Picture pic(tex, {1, 0, 0, -1, 0, 720}, "capture.png");
+    EXPECT_TRUE(TestKit::Filled(pic, TestKit::Box({592, 312, 96, 96}, "box"), Color{0, 0, 1, 1}));
+    EXPECT_TRUE(TestKit::InkCovers(pic, "frame", {0, 0, 1280, 720}, pic.At({5, 5}), 0.0104f, 0.0114f));
 }
 
 }  // namespace
