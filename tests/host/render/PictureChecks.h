@@ -219,6 +219,28 @@ inline Area Wedge(Vector2 c, float radius, float startDegrees, float sweepDegree
             }};
 }
 
+/// A simple polygon (either winding), points nearer its edges than `inset` left out.
+inline Area Polygon(std::vector<Vector2> pts, float inset = 0, std::string name = "polygon") {
+    Rect box;
+    if (!pts.empty()) {
+        float x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+        for (Vector2 p : pts) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        box = {x0, y0, x1 - x0, y1 - y0};
+    }
+    return {std::move(name), box, [pts = std::move(pts), inset](Vector2 p) {
+                bool in = false;
+                for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                    Vector2 a = pts[i], b = pts[j];
+                    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+                    Vector2 ab = b - a;
+                    float len2 = ab.x * ab.x + ab.y * ab.y;
+                    float t = len2 > 0 ? Host::Mathf::Clamp01(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2) : 0;
+                    if (Host::Vector2::Distance(p, a + ab * t) < inset) return false;
+                }
+                return in;
+            }};
+}
+
 namespace Detail {
 /// Grid points (cell centres, `steps` a side) of an area that lie inside it.
 inline std::vector<Vector2> GridOf(const Area& area, int steps) {
@@ -263,6 +285,26 @@ inline ::testing::AssertionResult FreeOf(const Picture& pic, const Area& area, C
     return Detail::SampleGrid(pic, area, ink, tol, steps, false);
 }
 
+/// Every grid point of the area shows ink: none of them is the backdrop (a shape of any colour
+/// that must be filled).
+inline ::testing::AssertionResult Inked(const Picture& pic, const Area& area, const Backdrop& backdrop,
+                                        float tol = kTolerance, int steps = 12) {
+    if (!pic.Loaded()) return ::testing::AssertionFailure() << pic.Name() << " holds no image";
+    auto pts = Detail::GridOf(area, steps);
+    if (pts.empty()) return ::testing::AssertionFailure() << area.name << " has no grid point inside it";
+    std::ostringstream bad;
+    int bare = 0;
+    for (Vector2 p : pts) {
+        Color got = pic.At(p);
+        if (!Near(got, backdrop.At(p), tol)) continue;
+        if (++bare <= 6) bad << "\n  " << Describe(p) << ": " << Describe(got);
+    }
+    if (!bare) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << bare << " of " << pts.size() << " grid points of " << area.name << " "
+                                         << Describe(area.box) << " in " << pic.Name() << " show the backdrop"
+                                         << bad.str() << (bare > 6 ? "\n  ..." : "");
+}
+
 namespace Detail {
 /// The share of the most common colour (5 bits a channel) among a span's pixels, and that colour.
 inline std::pair<float, Color> Dominant(const Picture& pic, Picture::Span s) {
@@ -303,10 +345,16 @@ inline ::testing::AssertionResult MirrorSpans(const Picture& pic, Picture::Span 
             return ::testing::AssertionFailure() << what << " is flat " << Describe(colour) << " in " << pic.Name()
                                                  << ": nothing drawn to compare";
     }
+    // A pixel matches its mirror or a neighbour of it: mirrored edges may land a pixel apart.
     int mismatched = 0;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (!Near(pic.Pixel(a.x0 + x, a.y0 + y), pic.Pixel(b.x0 + w - 1 - x, b.y0 + y), tol)) ++mismatched;
+        for (int x = 0; x < w; ++x) {
+            Color c = pic.Pixel(a.x0 + x, a.y0 + y);
+            int m = b.x0 + w - 1 - x;
+            bool same = false;
+            for (int d : {0, -1, 1}) same = same || (m + d >= b.x0 && m + d < b.x0 + w && Near(c, pic.Pixel(m + d, b.y0 + y), tol));
+            if (!same) ++mismatched;
+        }
     float share = static_cast<float>(mismatched) / static_cast<float>(w * h);
     if (share <= maxMismatch) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << share * 100 << "% of the pixels of " << what << " do not mirror in "
