@@ -9,6 +9,7 @@
 
 #include "host/core/Log.h"
 #include "host/core/TempDir.h"
+#include "host/render/PictureChecks.h"
 #include "host/render/SdlRenderer.h"
 #include "host/skeleton/AnimationState.h"
 #include "host/skeleton/Skeleton.h"
@@ -60,6 +61,35 @@ const std::vector<Kind>& Kinds() {
         {"Werewolf", "Attack4", "default", {"Run", "Idle", "Attack1", "Attack2", "Attack4"}, {"Attack1", "Attack2", "Attack4"}},
     };
     return kinds;
+}
+
+/// The largest polygon with an opaque fill that the posed skeleton shows, as `toScreen` draws it,
+/// within `clip`: its inside must come out filled.
+TestKit::Area LargestFilledPolygon(const Host::Skeleton::Skeleton& skeleton, const Render::Affine2& toScreen,
+                                   Rect clip, const std::string& name) {
+    std::vector<Vector2> best;
+    float bestArea = 0;
+    const auto& slots = skeleton.data().slots();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const AttachmentData* a = skeleton.SlotAttachment(static_cast<int>(i));
+        if (!a) continue;
+        Render::Affine2 m = toScreen * skeleton.BoneWorld(slots[i].bone);
+        for (const Shape& shape : a->shapes) {
+            if (shape.kind != ShapeKind::Polygon || shape.fill.none || skeleton.Resolve(shape.fill).a < 0.99f) continue;
+            std::vector<Vector2> pts;
+            for (Vector2 p : shape.points) pts.push_back(m.Apply(p));
+            float area = 0;
+            for (size_t k = 0, j = pts.size() - 1; k < pts.size(); j = k++)
+                area += pts[j].x * pts[k].y - pts[k].x * pts[j].y;
+            if (std::fabs(area) / 2 > bestArea) bestArea = std::fabs(area) / 2, best = pts;
+        }
+    }
+    TestKit::Area area = TestKit::Polygon(best, 2, name + "'s largest polygon");
+    area.inside = [inside = area.inside, clip](Vector2 p) {
+        return inside(p) && p.x > clip.x + 2 && p.x < clip.x + clip.width - 2 && p.y > clip.y + 2 &&
+               p.y < clip.y + clip.height - 2;
+    };
+    return area;
 }
 
 bool HasHit(const ClipData& clip) {
@@ -117,6 +147,13 @@ TEST(SkeletonAssets, PictureOfEveryKindMidAttack) {
     r.BeginFrame(Color{0.55f, 0.72f, 0.86f, 1});
     const int cols = 6, rows = 3;
     const float cellW = 1280.0f / cols, cellH = 720.0f / rows;
+    const Color ground{0.44f, 0.62f, 0.36f, 1}, sky{0.62f, 0.8f, 0.93f, 1}, strip{0.36f, 0.5f, 0.28f, 1};
+    struct Cell {
+        std::string name;
+        Rect box;
+        TestKit::Area body;
+    };
+    std::vector<Cell> cells;
     int i = 0;
     for (const Kind& k : Kinds()) {
         auto data = SkeletonData::Load(std::string("Skeletons/") + k.file);
@@ -129,9 +166,9 @@ TEST(SkeletonAssets, PictureOfEveryKindMidAttack) {
         skeleton.UpdateWorldTransform();
         int col = i % cols, row = i / cols;
         float x0 = col * cellW, y0 = 720 - (row + 1) * cellH;
-        r.FillRectGradient({x0 + 2, y0 + 2, cellW - 4, cellH - 4}, Color{0.44f, 0.62f, 0.36f, 1},
-                           Color{0.62f, 0.8f, 0.93f, 1});
-        r.FillRect({x0 + 2, y0 + 2, cellW - 4, 34}, Color{0.36f, 0.5f, 0.28f, 1});
+        const Rect box{x0 + 2, y0 + 2, cellW - 4, cellH - 4};
+        r.FillRectGradient(box, ground, sky);
+        r.FillRect({x0 + 2, y0 + 2, cellW - 4, 34}, strip);
         // Tall kinds shrink to fit the cell; everyone else shares one scale.
         float height = 1.5f;
         for (const auto& b : data->bones()) height = std::max(height, b.y * 1.6f);
@@ -142,9 +179,11 @@ TEST(SkeletonAssets, PictureOfEveryKindMidAttack) {
         if (f == "Minotaur" || f == "Troll" || f == "Werewolf") height = 2.7f;
         if (f == "Catapult") height = 2.2f;
         float scale = std::min((cellH - 70) / height, 100.0f);
-        r.PushClipRect({x0 + 2, y0 + 2, cellW - 4, cellH - 4});
-        r.PushTransform(Render::Affine2::Translate(x0 + cellW * 0.38f, y0 + 36) * Render::Affine2::Scale(scale, scale));
+        r.PushClipRect(box);
+        const auto place = Render::Affine2::Translate(x0 + cellW * 0.38f, y0 + 36) * Render::Affine2::Scale(scale, scale);
+        r.PushTransform(place);
         DrawSkeleton(r, skeleton);
+        cells.push_back({f, box, LargestFilledPolygon(skeleton, place, {x0 + 2, y0 + 36, cellW - 4, cellH - 38}, f)});
         r.PopTransform();
         r.PopClipRect();
         r.DrawText(std::string(k.file) + " · " + k.attack, {x0 + cellW / 2, y0 + 18}, 15, Color{1, 1, 1, 1});
@@ -152,8 +191,22 @@ TEST(SkeletonAssets, PictureOfEveryKindMidAttack) {
     }
     r.EndFrame();
     EXPECT_GT(r.TriangleCount(), 2000);
-    EXPECT_TRUE(r.SavePng(TestDir() / "units.png"));
+    ASSERT_TRUE(r.SavePng(TestDir() / "units.png"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "every clip and skin was found";
+
+    // In the picture as written, each cell shows its unit above the ground strip, its shapes
+    // filled, and its caption on the strip.
+    auto pic = TestKit::Picture::FromPng(TestDir() / "units.png", r.ScreenToDevice());
+    EXPECT_TRUE(TestKit::NotBlank(pic));
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.name);
+        const Rect above{c.box.x, c.box.y + 34, c.box.width, c.box.height - 34};
+        EXPECT_TRUE(TestKit::InkCovers(pic, c.name, above, TestKit::Backdrop::Gradient(c.box, ground, sky), 0.06f, 0.5f));
+        EXPECT_TRUE(TestKit::Inked(pic, c.body, TestKit::Backdrop::Gradient(c.box, ground, sky), TestKit::kTolerance, 16));
+        EXPECT_TRUE(TestKit::InkCovers(pic, c.name + "'s caption", {c.box.x + 10, c.box.y + 8, c.box.width - 20, 20},
+                                       strip, 0.04f, 0.5f));
+        EXPECT_TRUE(TestKit::ColoursAt(pic, {{c.name + "'s strip", {c.box.x + 3, c.box.y + 3}, strip}}));
+    }
 }
 
 // Every clip of every kind poses to finite placements at its start, quarters and end; a sheet of
@@ -181,31 +234,58 @@ TEST(SkeletonAssets, EveryClipPosesAndTheSwordsmanSheetDraws) {
     }
     auto data = SkeletonData::Load("Skeletons/Sword");
     Render::OffscreenRenderer r(1600, 900);
-    r.BeginFrame(Color{0.62f, 0.8f, 0.93f, 1});
+    const Color sky{0.62f, 0.8f, 0.93f, 1};
+    r.BeginFrame(sky);
     const int cols = 8;
     const float cellW = 1280.0f / cols, cellH = 720.0f / 4;
-    int i = 0;
-    for (const ClipData& clip : data->clips()) {
-        if (i >= cols * 4) break;
+    auto cellAt = [&](int i) { return Rect{(i % cols) * cellW, 720 - (i / cols + 1) * cellH, cellW, cellH}; };
+    // One cell: the clip at its middle, the root at `across` of the cell's width.
+    auto draw = [&](int i, const ClipData& clip, bool flip, float across, const std::string& caption) {
         Host::Skeleton::Skeleton skeleton(data);
         skeleton.SetSkin("viking2");
+        skeleton.SetFlipX(flip);
         AnimationState state(data);
         state.SetAnimation(0, clip.name, false);
         state.Update(clip.duration * 0.5f);
         state.Apply(skeleton);
         skeleton.UpdateWorldTransform();
-        float x0 = (i % cols) * cellW, y0 = 720 - (i / cols + 1) * cellH;
+        Rect cell = cellAt(i);
+        float x0 = cell.x, y0 = cell.y;
         r.FillRect({x0 + 1, y0 + 1, cellW - 2, 24}, Color{0.36f, 0.5f, 0.28f, 1});
         r.PushClipRect({x0 + 1, y0 + 1, cellW - 2, cellH - 2});
-        r.PushTransform(Render::Affine2::Translate(x0 + cellW * 0.42f, y0 + 26) * Render::Affine2::Scale(82, 82));
+        const auto place = Render::Affine2::Translate(x0 + cellW * across, y0 + 26) * Render::Affine2::Scale(82, 82);
+        r.PushTransform(place);
         DrawSkeleton(r, skeleton);
         r.PopTransform();
         r.PopClipRect();
-        r.DrawText(clip.name, {x0 + cellW / 2, y0 + 12}, 13, Color{1, 1, 1, 1});
+        r.DrawText(caption, {x0 + cellW / 2, y0 + 12}, 13, Color{1, 1, 1, 1});
+        return LargestFilledPolygon(skeleton, place, {x0 + 1, y0 + 26, cellW - 2, cellH - 27}, clip.name);
+    };
+    std::vector<TestKit::Area> bodies;
+    int i = 0;
+    for (const ClipData& clip : data->clips()) {
+        if (i >= cols * 4 - 1) break;
+        bodies.push_back(draw(i, clip, false, 0.42f, clip.name));
         ++i;
     }
+    // The last cell: the first clip flipped, placed where the first cell's mirror image puts it.
+    const int mirror = cols * 4 - 1;
+    ASSERT_LT(i, mirror);
+    draw(mirror, data->clips().front(), true, 0.58f, "flipped");
     r.EndFrame();
-    EXPECT_TRUE(r.SavePng(TestDir() / "sword-clips.png"));
+    ASSERT_TRUE(r.SavePng(TestDir() / "sword-clips.png"));
+
+    auto pic = TestKit::Picture::FromPng(TestDir() / "sword-clips.png", r.ScreenToDevice());
+    EXPECT_TRUE(TestKit::NotBlank(pic));
+    for (int k = 0; k < i; ++k) {
+        EXPECT_TRUE(TestKit::Inked(pic, bodies[k], sky, TestKit::kTolerance, 16));
+        Rect cell = cellAt(k);
+        EXPECT_TRUE(TestKit::InkCovers(pic, bodies[k].name, {cell.x, cell.y + 26, cellW, cellH - 26}, sky, 0.05f, 0.5f));
+    }
+    // Above the strip, the flipped swordsman is the first cell's mirror image.
+    Rect first = cellAt(0), flipped = cellAt(mirror);
+    EXPECT_TRUE(TestKit::MirrorImages(pic, {first.x, first.y + 26, cellW, cellH - 26},
+                                      {flipped.x, flipped.y + 26, cellW, cellH - 26}));
 }
 
 }  // namespace
