@@ -166,6 +166,20 @@ inline ::testing::AssertionResult InkCovers(const Picture& pic, const std::strin
                                          << atLeast * 100 << "% to " << atMost * 100 << "%";
 }
 
+/// The region shows `colour` (within `tol`) over between `atLeast` and `atMost` of it.
+inline ::testing::AssertionResult ColourCovers(const Picture& pic, const std::string& what, Rect region, Color colour,
+                                               float atLeast, float atMost = 1, float tol = kTolerance) {
+    if (!pic.Loaded()) return ::testing::AssertionFailure() << pic.Name() << " holds no image";
+    auto s = pic.PixelsOf(region);
+    if (s.Count() == 0)
+        return ::testing::AssertionFailure() << what << " " << Describe(region) << " lies outside " << pic.Name();
+    float share = 1 - InkCoverage(pic, region, colour, tol);
+    if (share >= atLeast && share <= atMost) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Describe(colour) << " covers " << share * 100 << "% of " << what << " "
+                                         << Describe(region) << " in " << pic.Name() << ", expected " << atLeast * 100
+                                         << "% to " << atMost * 100 << "%";
+}
+
 /// A colour expected at a named point.
 struct Expect {
     std::string name;
