@@ -12,6 +12,7 @@
 #include "host/i18n/Catalogue.h"
 #include "host/render/DrawList.h"
 #include "host/render/Font.h"
+#include "host/render/PictureChecks.h"
 #include "host/render/Screen.h"
 #include "host/render/SdlRenderer.h"
 #include "host/ui/Canvas.h"
@@ -117,6 +118,31 @@ TEST_F(DialogLangueTest, DrawsTheJapaneseKoreanAndChineseNamesWithAFontThatHasTh
             }
         EXPECT_GT(ink, 150);
     }
+
+    // The picture as written: the panel, its header and close button, the gold ring on the
+    // chosen language's button only, and a panel symmetric below the grid.
+    using namespace TestKit;
+    Picture pic = Picture::FromPng(file, renderer.ScreenToDevice());
+    ASSERT_TRUE(pic.Loaded());
+    EXPECT_TRUE(NotBlank(pic));
+    const Host::Color inner{0.96f, 0.91f, 0.8f, 1}, rim{0.36f, 0.22f, 0.12f, 1}, gold{0.96f, 0.72f, 0.22f, 1};
+    EXPECT_TRUE(ColoursAt(pic, {{"panel below the grid", {640, 130}, inner},
+                                {"panel's left rim", {262.5f, 360}, rim},
+                                {"header left of its title", {390, 572}, rim},
+                                {"close button", {1010 - 18, 602}, {0.8f, 0.24f, 0.2f, 1}},
+                                {"close button's cross", {1010, 602}, Host::Color::White()}}));
+    EXPECT_TRUE(InkCovers(pic, "title", {430, 556, 420, 36}, rim, 0.25f, 0.9f));
+    for (const char* code : kCodes) {
+        SCOPED_TRACE(code);
+        auto* button = static_cast<Host::UI::RectTransform*>(dialog->transform()->Find(std::string("Panel/Grid/") + code));
+        ASSERT_NE(button, nullptr);
+        auto corners = button->GetWorldCorners();
+        Host::Vector2 a = canvas->CanvasToScreenPoint(corners[0]), b = canvas->CanvasToScreenPoint(corners[2]);
+        Host::Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        bool chosen = std::string(code) == "en";
+        EXPECT_TRUE(ColourCovers(pic, std::string(code) + " button", box, gold, chosen ? 0.04f : 0, chosen ? 0.4f : 0.002f));
+    }
+    EXPECT_TRUE(Mirrored(pic, {250, 96, 780, 28}));
 }
 
 }  // namespace

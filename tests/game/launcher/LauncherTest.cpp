@@ -22,6 +22,7 @@
 #include "host/notify/NotificationScheduler.h"
 #include "host/prefs/Preferences.h"
 #include "host/render/DrawList.h"
+#include "host/render/PictureChecks.h"
 #include "host/render/Screen.h"
 #include "host/render/SdlRenderer.h"
 #include "host/scene/ComponentRegistry.h"
@@ -157,6 +158,31 @@ TEST(LauncherTest, WritesTheLauncherPictureAfterLoading) {
     Host::Color play = renderer.ScreenPixel({640 - 100, 360 - 60});
     EXPECT_GT(play.g, play.r);
     EXPECT_GT(play.g, play.b);
+
+    // The picture as written: the dusk backdrop's sky, sun, hills, crag and castle, and the two
+    // buttons with their captions (screen points, y up).
+    using namespace TestKit;
+    Picture pic = Picture::FromPng(file, renderer.ScreenToDevice());
+    ASSERT_TRUE(pic.Loaded());
+    EXPECT_TRUE(NotBlank(pic));
+    const Host::Color green{0.33f, 0.63f, 0.24f, 1}, blue{0.24f, 0.46f, 0.74f, 1};
+    const Host::Color nearHill{0.13f, 0.11f, 0.19f, 1}, midHill{0.22f, 0.17f, 0.30f, 1}, field{0.08f, 0.07f, 0.11f, 1};
+    const Host::Color sun{1.0f, 0.88f, 0.62f, 1};
+    EXPECT_TRUE(ColoursAt(pic, {{"Play button's left end", {640 - 140, 300}, green},
+                                {"Play button below its caption", {640, 262}, green},
+                                {"Language button's right end", {640 + 125, 185}, blue},
+                                {"Language button below its caption", {660, 162}, blue},
+                                {"battlefield", {1000, 40}, field},
+                                {"middle hills", {1000, 160}, midHill},
+                                {"castle's lit window", {307, 275}, {1.0f, 0.78f, 0.35f, 1}, 0.12f}}));
+    // The crag under the castle and the sun's upper half are filled shapes.
+    EXPECT_TRUE(Filled(pic, Box({212, 168, 196, 60}, "crag"), nearHill));
+    EXPECT_TRUE(Filled(pic, Wedge({896, 288}, 34, 10, 160, 0, "sun"), sun));
+    EXPECT_TRUE(InkCovers(pic, "title", {310, 490, 660, 90}, Backdrop::Gradient({0, 396, 1280, 324}, {0.55f, 0.30f, 0.42f, 1},
+                                                                                  {0.10f, 0.13f, 0.30f, 1}),
+                          0.3f, 0.9f));
+    EXPECT_TRUE(InkCovers(pic, "Play caption", {585, 282, 110, 38}, green, 0.25f, 0.8f));
+    EXPECT_TRUE(InkCovers(pic, "Language caption", {585, 174, 150, 24}, blue, 0.2f, 0.8f));
 }
 
 TEST(LauncherTest, PlayGoesToTheTutorialOnTheFirstLaunchAndToTheMenuAfterwards) {
