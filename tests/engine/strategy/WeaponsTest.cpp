@@ -6,6 +6,8 @@
 
 #include "engine/MechanicsTestKit.h"
 #include "engine/components/GoldSpawnable.h"
+#include "engine/components/Updater.h"
+#include "engine/entities/Miner.h"
 #include "engine/strategy/caster/StraightCaster.h"
 #include "engine/strategy/countdown/AutoCountDown.h"
 #include "engine/strategy/reloader/AutoReloader.h"
@@ -89,20 +91,33 @@ TEST(FixedStepTimings, SinglePrecisionStepCounts) {
         EXPECT_EQ(ticks, c.ticks) << c.seconds;
     }
 
-    // A dig of 1 s: the progress adds skill x step x booster and completes once past the length.
-    // The miner's digging arrives with its behaviour rules; these are the counts it has to keep.
+    // A dig of 1 s on a miner's update callback: the progress adds skill x step x the side's
+    // SpeedDig amount and completes once past the length. The step and the amount are what the hub
+    // and the control manager hand over, so the counts hold only while both pass them unchanged.
     struct Dig {
-        float skill, booster;
+        float skill;
+        int booster;  // 1: no booster
         int steps;
     };
     for (Dig d : {Dig{1, 1, 61}, Dig{1, 2, 30}, Dig{1.5f, 1, 41}, Dig{1.5f, 2, 20}}) {
+        World w;
+        Engine::Manager::DefaultControlManager control;
+        w.hub->SetControlManager(&control);
+        auto* miner = w.Make<Entities::Miner>(FactionType::Ally, EntityType::Miner, "Miner");
         float progress = 0;
-        int steps = 0;
-        while (!(1.0f < progress) && steps < 1000) {
-            progress += d.skill * kStep * d.booster;
-            ++steps;
-        }
-        EXPECT_EQ(steps, d.steps) << d.skill << " x" << d.booster;
+        int steps = 0, doneAt = 0;
+        miner->GetComponent<Components::Updater>()->OnUpdate([&](float step) {
+            float booster = control.IsBoosterEnable(EntityType::Miner, IDBooster::SpeedDig)
+                                ? static_cast<float>(control.GetBoosterAmount(EntityType::Miner, IDBooster::SpeedDig))
+                                : 1.0f;
+            progress += d.skill * step * booster;
+            if (!doneAt && 1.0f < progress) doneAt = steps;
+        });
+        w.hub->AddEntity(miner);
+        if (d.booster > 1) control.EnableBooster(EntityType::Miner, IDBooster::SpeedDig, d.booster);
+        for (steps = 1; steps <= 200 && !doneAt; ++steps) w.hub->Step(kStep);
+        EXPECT_EQ(doneAt, d.steps) << d.skill << " x" << d.booster;
+        w.hub->SetControlManager(nullptr);
     }
 }
 
