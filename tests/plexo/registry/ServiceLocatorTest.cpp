@@ -176,7 +176,25 @@ TEST(PlexoServiceLocatorTest, FacadeKeepsOneRegistryForTheProcess) {
     Plexo::ServiceLocator::Provide(probe);
     EXPECT_EQ(Plexo::ServiceLocator::Resolve<IFacadeProbe>(), probe);
     EXPECT_EQ(Plexo::ServiceLocator::Resolve<FacadeProbe>(), probe);
-    EXPECT_TRUE(probe->Initialize().IsCompleted());
+
+    // A registry of one's own is another registry: what it holds never reaches the facade.
+    {
+        ServiceLocatorImpl own;
+        auto elsewhere = std::make_shared<FacadeProbe>();
+        own.Provide(elsewhere);
+        EXPECT_EQ(Plexo::ServiceLocator::Resolve<IFacadeProbe>(), probe);
+        EXPECT_EQ(probe->destroyed, 0);
+    }
+
+    // Calls through the facade meet the same registry each time: a later provide under the name
+    // replaces the earlier service and destroys it; the held one provided again stays.
+    auto next = std::make_shared<FacadeProbe>();
+    Plexo::ServiceLocator::Provide(std::static_pointer_cast<IFacadeProbe>(next));
+    EXPECT_EQ(probe->destroyed, 1);
+    EXPECT_EQ(Plexo::ServiceLocator::Resolve<IFacadeProbe>(), next);
+    Plexo::ServiceLocator::Provide(next);
+    EXPECT_EQ(next->destroyed, 0);
+    EXPECT_EQ(Plexo::ServiceLocator::Resolve<FacadeProbe>(), next);
 }
 
 }  // namespace
