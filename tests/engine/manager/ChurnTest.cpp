@@ -1,5 +1,5 @@
 // A long run with units dying and pooled shots recycled: the hub's lists must hold exactly the
-// registered entities and their components, never a stale, duplicate or destroyed entry.
+// living entities and their components, never a stale, duplicate or destroyed entry.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -38,7 +38,9 @@ TEST(DefaultEntityManager, ListsHoldOnlyLiveEntitiesThroughAThousandSteps) {
     auto shot = Host::Template::Parse("Test/ChurnShot", R"({"components": [{"type": "Arrow"},
         {"type": "FactionComponent", "Faction": "Enemy"}, {"type": "Updater"}, {"type": "PointComponent"},
         {"type": "HasBehavior"}, {"type": "Poolable", "PoolId": "churn"}]})");
-    std::vector<Host::Ref<Entity>> units;
+    // The test's own record: the units it added and has not killed. Shots live one step, so after
+    // each step the hub holds exactly these.
+    std::vector<Host::Ref<Entity>> living;
     size_t peakEntities = 0;
     for (int step = 0; step < 1000; ++step) {
         // Spawn a unit or a pooled shot now and then, kill some of the living.
@@ -46,7 +48,7 @@ TEST(DefaultEntityManager, ListsHoldOnlyLiveEntitiesThroughAThousandSteps) {
             auto* u = w.Make(random.Range(0, 2) ? FactionType::Ally : FactionType::Enemy);
             u->gameObject()->AddComponent<CountingBehavior>();
             w.hub->AddEntity(u);
-            units.emplace_back(u);
+            living.emplace_back(u);
         }
         if (random.Range(0, 2) == 0) {
             Entity* s = w.hub->PoolManager()->Instantiate(shot);
@@ -56,21 +58,21 @@ TEST(DefaultEntityManager, ListsHoldOnlyLiveEntitiesThroughAThousandSteps) {
                 if (s->IsAlive()) s->KillMe();  // a shot lives one step
             });
         }
-        for (auto& u : units)
-            if (u && u->IsAlive() && random.Range(0, 8) == 0) u->KillMe();
+        std::erase_if(living, [&](const Host::Ref<Entity>& u) { return random.Range(0, 8) == 0 && u->KillMe(); });
         w.hub->Step(1.0f / 60);
         if (step % 2 == 0) w.Frame();  // frees destroyed objects between some steps
-        std::erase_if(units, [](const Host::Ref<Entity>& u) { return !u; });
 
         std::set<const Host::Object*> entities, factions, updaters, behaviours, points, soldiers;
-        for (Entity* e : w.hub->Entities()) {
+        for (const auto& ref : living) {
+            ASSERT_TRUE(ref) << "a unit nobody killed was freed";
+            Entity* e = ref.Get();
+            EXPECT_TRUE(e->IsAlive());
             entities.insert(e);
             if (dynamic_cast<Engine::Entities::Soldier*>(e)) soldiers.insert(e);
             if (auto* c = e->GetComponent<FactionComponent>()) factions.insert(c);
             if (auto* c = e->GetComponent<Updater>()) updaters.insert(c);
             if (auto* c = e->GetComponent<HasBehavior>()) behaviours.insert(c);
             if (auto* c = e->GetComponent<PointComponent>()) points.insert(c);
-            ASSERT_FALSE(e->IsDestroying());
         }
         ExpectOnlyRegistered(w.hub->Entities(), entities, "entities");
         ExpectOnlyRegistered(w.hub->FindEntities<Engine::Entities::Soldier>(), soldiers, "soldiers");
@@ -81,7 +83,8 @@ TEST(DefaultEntityManager, ListsHoldOnlyLiveEntitiesThroughAThousandSteps) {
         peakEntities = std::max(peakEntities, entities.size());
         if (HasFailure()) return;
     }
-    // Everything alive at the end is registered once; the shot pool stayed small.
+    // The run had a crowd to churn; the shot pool stayed small.
+    EXPECT_GE(peakEntities, 5u);
     EXPECT_LE(w.hub->Entities().size(), peakEntities);
     EXPECT_LE(static_cast<Engine::Manager::DefaultPoolManager*>(w.hub->PoolManager())->Pool("churn")->Capacity(), 2u);
 }
