@@ -27,12 +27,19 @@ TEST_F(UiFixture, ShortcutsMoveUiValuesAndDieWithTheirObject) {
     EXPECT_NEAR(rt->anchoredPosition().y, -90, 1e-3f);
     EXPECT_NEAR(rt->localScale().x, 1.1f, 1e-3f);
 
-    // A tween on a destroyed object stops without touching it.
-    ColorTo(img, Color{1, 0, 0, 1}, 1.0f);
+    // A tween on a destroyed object stops at once, silently, long before its end.
+    img->SetColor(Color::White());
+    int completed = 0;
+    Tween tint = ColorTo(img, Color{1, 0, 0, 1}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
     driver_.RunFrames(3);
+    EXPECT_LT(img->color().g, 0.99f) << "it was moving the colour";
+    EXPECT_TRUE(tint.IsActive());
     Destroy(img->gameObject());
+    driver_.RunFrames(2);  // the object goes at the end of a frame, the tween at the next update
+    EXPECT_FALSE(tint.IsActive()) << "killed with its object, not run to its end";
     driver_.RunFrames(40);
-    SUCCEED();
+    EXPECT_EQ(completed, 0) << "a killed tween does not complete";
+    EXPECT_FALSE(tint.IsActive());
 }
 
 }  // namespace
