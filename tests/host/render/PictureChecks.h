@@ -338,7 +338,7 @@ inline std::pair<float, Color> Dominant(const Picture& pic, Picture::Span s) {
 }
 }  // namespace Detail
 
-/// Not a blank frame: no single colour holds more than `maxShare` of the picture (or of `region`).
+/// Not a blank frame: no single colour holds more than `maxShare` of the picture.
 inline ::testing::AssertionResult NotBlank(const Picture& pic, float maxShare = 0.95f) {
     if (!pic.Loaded()) return ::testing::AssertionFailure() << pic.Name() << " holds no image";
     auto [share, colour] = Detail::Dominant(pic, {0, 0, pic.Width(), pic.Height()});
