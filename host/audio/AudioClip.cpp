@@ -4,7 +4,7 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <vector>
+#include <span>
 
 #include "host/audio/AudioBackend.h"
 #include "host/core/Log.h"
@@ -23,14 +23,14 @@ struct Info {
 };
 
 /// Length of a RIFF/WAVE file from its fmt and data chunks.
-bool ReadWav(const std::vector<uint8_t>& b, Info& out) {
+bool ReadWav(std::span<const uint8_t> b, Info& out) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
     uint32_t byteRate = 0;
     size_t pos = 12;
     bool haveFmt = false;
     while (pos + 8 <= b.size()) {
         uint32_t size = U32(&b[pos + 4]);
-        const uint8_t* body = &b[pos + 8];
+        const uint8_t* body = b.data() + pos + 8;
         if (std::memcmp(&b[pos], "fmt ", 4) == 0 && size >= 16 && pos + 8 + 16 <= b.size()) {
             out.channels = U16(body + 2);
             out.frequency = static_cast<int>(U32(body + 4));
@@ -48,7 +48,7 @@ bool ReadWav(const std::vector<uint8_t>& b, Info& out) {
 }
 
 /// Length of an Ogg Vorbis file: the last page's granule position over the sample rate.
-bool ReadOgg(const std::vector<uint8_t>& b, Info& out) {
+bool ReadOgg(std::span<const uint8_t> b, Info& out) {
     if (b.size() < 64 || std::memcmp(b.data(), "OggS", 4) != 0) return false;
     // The identification header follows the first page's segment table.
     size_t segs = b[26];
@@ -67,6 +67,28 @@ bool ReadOgg(const std::vector<uint8_t>& b, Info& out) {
     return false;
 }
 
+/// A file's bytes, left uninitialised until read: clearing megabytes of music first costs as much as
+/// the read.
+struct FileBytes {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+    std::span<const uint8_t> span() const { return {data.get(), size}; }
+};
+
+/// The whole file in one read: a byte-wise stream iterator made loading the clips most of start-up.
+bool ReadAll(const std::filesystem::path& file, FileBytes& out) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    std::ifstream in(file, std::ios::binary);
+    if (error || !in) return false;
+    out.data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(out.data.get()), static_cast<std::streamsize>(size));
+    // A file that shrank meanwhile keeps what was read; the header checks judge the rest.
+    out.size = static_cast<size_t>(in.gcount());
+    return !in.bad();
+}
+
 struct Cache {
     std::map<std::string, std::shared_ptr<const AudioClip>> clips;
     std::set<std::string> logged;
@@ -80,14 +102,13 @@ Cache& C() {
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(std::string path, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Warningf("[Audio] cannot open '{}'", file.string());
+    FileBytes bytes;
+    if (!ReadAll(file, bytes)) {
+        Log::Warningf("[Audio] cannot read '{}'", file.string());
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Info info;
-    bool ok = file.extension() == ".ogg" ? ReadOgg(bytes, info) : ReadWav(bytes, info);
+    bool ok = file.extension() == ".ogg" ? ReadOgg(bytes.span(), info) : ReadWav(bytes.span(), info);
     if (!ok) {
         Log::Warningf("[Audio] '{}' is not a sound this game can play", file.string());
         return nullptr;
