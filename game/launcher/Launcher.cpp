@@ -47,7 +47,8 @@ void Launcher::Reflect(Host::Fields<Launcher>& f) {
         .Field("versionText", &Launcher::versionText)
         .Field("playBtn", &Launcher::playBtn)
         .Field("languageBtn", &Launcher::languageBtn)
-        .Field("languageTxt", &Launcher::languageTxt);
+        .Field("languageTxt", &Launcher::languageTxt)
+        .Field("errorText", &Launcher::errorText);
 }
 
 float Launcher::ProgressWidth(int percent) {
@@ -58,6 +59,7 @@ float Launcher::ProgressWidth(int percent) {
 
 void Launcher::UpdateProgress(int percent) {
     Host::Log::Debug(fmt::format("[Launcher] progress {}", percent));
+    lastProgress_ = percent;
     if (auto* image = progress.Get()) {
         Host::UI::RectTransform* rt = image->rectTransform();
         rt->SetSizeDelta({ProgressWidth(percent), rt->sizeDelta().y});
@@ -86,6 +88,7 @@ void Launcher::Awake() {
     Host::Tweens::SetCapacity(200, 125);
     if (auto* b = playBtn.Get()) b->gameObject()->SetActive(false);
     if (auto* b = languageBtn.Get()) b->gameObject()->SetActive(false);
+    if (auto* t = errorText.Get()) t->gameObject()->SetActive(false);
     Host::Ref<Launcher> self(this);
     if (auto* b = playBtn.Get()) b->onClick.Subscribe(self, [self] { if (self) self->OnPlayBtnClicked(); });
     if (auto* b = languageBtn.Get()) b->onClick.Subscribe(self, [self] { if (self) self->OnLanguageBtnClicked(); });
@@ -101,6 +104,38 @@ void Launcher::OnDestroy() {
 }
 
 Host::Task<void> Launcher::StartUp(Host::Ref<Launcher> self) {
+    // A step that fails (a shipped table that does not read, say) would otherwise leave a bar that
+    // never moves and nothing to say why.
+    std::exception_ptr failure;
+    try {
+        co_await StartUpSteps(self);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self) self->ShowStartUpError(Host::Log::Describe(failure));
+}
+
+void Launcher::ShowStartUpError(const std::string& reason) {
+    // Cut: the reason may quote a whole damaged text.
+    constexpr size_t kMaxReason = 300;
+    startUpError_ = reason;
+    if (reason.size() > kMaxReason) {
+        size_t cut = kMaxReason;
+        while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+        startUpError_ = reason.substr(0, cut) + "...";
+    }
+    Host::Log::Errorf("[Launcher] start-up stopped at {}%: {}", lastProgress_, startUpError_);
+    Host::UI::Text* caption = loadText.Get();
+    if (Host::UI::Text* detail = errorText.Get()) {
+        detail->SetText(startUpError_);
+        detail->gameObject()->SetActive(true);
+        if (caption) caption->SetText(kStartUpFailed);
+    } else if (caption) {
+        caption->SetText(fmt::format("{}: {}", kStartUpFailed, startUpError_));
+    }
+}
+
+Host::Task<void> Launcher::StartUpSteps(Host::Ref<Launcher> self) {
     Host::I18n::Catalogue::SetLocale(Host::Preferences::GetString(ModuleLanguage::Key, "en"));
     if (auto* t = self->loadText.Get()) t->SetText(Host::I18n::Catalogue::Get("loading"));
     if (auto* t = self->versionText.Get()) t->SetText(fmt::format("Version {0} - Build {1}", IRONVALE_VERSION, kVersionCode));
