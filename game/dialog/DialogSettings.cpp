@@ -1,6 +1,7 @@
 #include "game/dialog/DialogSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Services/Utils.h"
 #include "game/dialog/DialogLangue.h"
@@ -11,6 +12,21 @@
 namespace Ironvale::Dialog {
 
 HOST_REGISTER_COMPONENT(DialogSettings, "DialogSettings");
+
+namespace {
+
+// A switch's one knob sits at the right end of its track while on and at the left end while off;
+// the template places it at one end and this mirrors it.
+void PlaceKnob(Host::UI::Toggle* toggle) {
+    if (!toggle) return;
+    if (Host::Transform* knob = toggle->transform()->Find("Knob"))
+        if (auto* rect = dynamic_cast<Host::UI::RectTransform*>(knob)) {
+            Host::Vector2 p = rect->anchoredPosition();
+            rect->SetAnchoredPosition({toggle->isOn() ? std::fabs(p.x) : -std::fabs(p.x), p.y});
+        }
+}
+
+}  // namespace
 
 void DialogSettings::Reflect(Host::Fields<DialogSettings>& f) {
     ReflectDialog(f);
@@ -25,11 +41,15 @@ void DialogSettings::Reflect(Host::Fields<DialogSettings>& f) {
 
 void DialogSettings::Awake() {
     DialogBase::Awake();
-    // Each switch shows its "On" child while on.
-    for (Host::UI::Toggle* toggle : {m_Music.Get(), m_SFX.Get()})
-        if (toggle)
-            if (Host::Transform* on = toggle->transform()->Find("On"))
-                toggle->SetGraphic(on->gameObject()->GetComponent<Host::UI::Graphic>());
+    // Each switch shows its "On" track while on, and its knob follows every change.
+    for (Host::UI::Toggle* toggle : {m_Music.Get(), m_SFX.Get()}) {
+        if (!toggle) continue;
+        if (Host::Transform* on = toggle->transform()->Find("On"))
+            toggle->SetGraphic(on->gameObject()->GetComponent<Host::UI::Graphic>());
+        Host::Ref<Host::UI::Toggle> ref(toggle);
+        toggle->onValueChanged.Subscribe(ref, [ref](bool) { PlaceKnob(ref.Get()); });
+        PlaceKnob(toggle);
+    }
     Host::Ref<DialogSettings> self(this);
     if (auto* b = m_LanguageButton.Get())
         b->onClick.Subscribe(self, [self] { if (self) self->OnLanguageButtonClicked(); });
@@ -60,10 +80,12 @@ void DialogSettings::Start() {
 
 void DialogSettings::UpdateMusicButton() {
     if (auto* music = m_Music.Get()) music->SetIsOnWithoutNotify(m_AudioManager ? m_AudioManager->MusicEnabled() : true);
+    PlaceKnob(m_Music.Get());
 }
 
 void DialogSettings::UpdateSoundButton() {
     if (auto* sfx = m_SFX.Get()) sfx->SetIsOnWithoutNotify(m_AudioManager ? m_AudioManager->SoundEnabled() : true);
+    PlaceKnob(m_SFX.Get());
 }
 
 void DialogSettings::ShowWithBanner(Host::UI::Canvas* canvas, bool pauseGame) {
