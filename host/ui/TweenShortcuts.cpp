@@ -1,5 +1,8 @@
 #include "host/ui/TweenShortcuts.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "host/audio/AudioSource.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Graphic.h"
@@ -58,6 +61,52 @@ Tween MoveTo(Transform* t, Vector3 p, float d) {
 Tween LocalMoveTo(Transform* t, Vector3 p, float d) {
     return Bound<Vector3>(t, p, d, [](Transform* o) { return o->localPosition(); },
                           [](Transform* o, Vector3 v) { o->SetLocalPosition(v); });
+}
+
+Tween PathTo(Transform* t, std::vector<Vector3> points, float d) {
+    // The whole path is known only when the tween starts (its first point is where the object is
+    // then), so the tween moves a share of the length from 0 to 1 and the setter walks the path.
+    struct Path {
+        std::vector<Vector3> points;
+        std::vector<float> lengths;  // running length at each point
+    };
+    auto path = std::make_shared<Path>();
+    Ref<Transform> ref(t);
+    auto tween = Tweens::To<float>(
+        [ref, path, points = std::move(points)]() {
+            path->points.clear();
+            path->lengths.clear();
+            if (Transform* o = ref.Get()) path->points.push_back(o->position());
+            for (const Vector3& p : points) path->points.push_back(p);
+            float total = 0;
+            for (size_t i = 0; i < path->points.size(); ++i) {
+                if (i > 0) total += (path->points[i] - path->points[i - 1]).Magnitude();
+                path->lengths.push_back(total);
+            }
+            return 0.0f;
+        },
+        [ref, path](float share) {
+            Transform* o = ref.Get();
+            const auto& pts = path->points;
+            if (!o || pts.empty()) return;
+            float total = path->lengths.back();
+            if (total <= 0) {
+                o->SetPosition(pts.back());
+                return;
+            }
+            float at = std::clamp(share, 0.0f, 1.0f) * total;
+            size_t i = std::upper_bound(path->lengths.begin(), path->lengths.end(), at) - path->lengths.begin();
+            if (i >= pts.size()) {
+                o->SetPosition(pts.back());
+                return;
+            }
+            float segment = path->lengths[i] - path->lengths[i - 1];
+            float k = segment > 0 ? (at - path->lengths[i - 1]) / segment : 1;
+            o->SetPosition(Vector3::Lerp(pts[i - 1], pts[i], k));
+        },
+        1.0f, d);
+    tween.SetTarget(Ref<Object>(t));
+    return tween;
 }
 
 Tween RotateTo(Transform* t, float degrees, float d) {

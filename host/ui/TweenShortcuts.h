@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "host/core/Math.h"
 #include "host/tween/Tweens.h"
 
@@ -33,6 +35,10 @@ Tween ScaleTo(Transform* transform, Vector3 scale, float duration);
 /// World and local position.
 Tween MoveTo(Transform* transform, Vector3 position, float duration);
 Tween LocalMoveTo(Transform* transform, Vector3 position, float duration);
+/// World position along `points` in straight segments, from where the object is when the tween
+/// starts through each point in turn. The time is shared by length, so the speed along the path
+/// is even; the ease maps time to the share of the length.
+Tween PathTo(Transform* transform, std::vector<Vector3> points, float duration);
 /// Local rotation about z, in degrees.
 Tween RotateTo(Transform* transform, float degrees, float duration);
 /// Anchored position of a UI object, both axes or one.
