@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/ui/RectTransform.h"
+
 namespace {
 
 constexpr float kRad2Deg = 57.29578f;
@@ -71,4 +73,20 @@ std::vector<Host::Vector3> GeneratePoints::GenerateBezierPoints(Host::Vector3 or
     }
     points.push_back({destination.x, destination.y, 0});
     return points;
+}
+
+void GeneratePoints::SetLeft(Host::UI::RectTransform* rt, float left) {
+    if (rt) rt->SetOffsetMin({left, rt->offsetMin().y});
+}
+
+void GeneratePoints::SetRight(Host::UI::RectTransform* rt, float right) {
+    if (rt) rt->SetOffsetMax({-right, rt->offsetMax().y});
+}
+
+void GeneratePoints::SetTop(Host::UI::RectTransform* rt, float top) {
+    if (rt) rt->SetOffsetMax({rt->offsetMax().x, -top});
+}
+
+void GeneratePoints::SetBottom(Host::UI::RectTransform* rt, float bottom) {
+    if (rt) rt->SetOffsetMin({rt->offsetMin().x, bottom});
 }

@@ -4,6 +4,10 @@
 
 #include "host/core/Math.h"
 
+namespace Host::UI {
+class RectTransform;
+}
+
 /// Bezier sampling for curved flights (coins, projectiles). Single precision, like the flights.
 class GeneratePoints {
 public:
@@ -34,6 +38,13 @@ public:
     /// destination's x and y, whatever the rounding of the accumulated t.
     static std::vector<Host::Vector3> GenerateBezierPoints(Host::Vector3 origin, Host::Vector3 control,
                                                            Host::Vector3 destination, int segments);
+
+    /// One edge of a rectangle stretched over its parent, as its distance from the parent's edge;
+    /// the other coordinate of the same corner offset is kept.
+    static void SetLeft(Host::UI::RectTransform* rt, float left);
+    static void SetRight(Host::UI::RectTransform* rt, float right);
+    static void SetTop(Host::UI::RectTransform* rt, float top);
+    static void SetBottom(Host::UI::RectTransform* rt, float bottom);
 
     /// The signed angle of a tangent against the direction (-1, 0), as BezierPoint::Angle gives it.
     static float TangentAngle(float tx, float ty);
