@@ -1,5 +1,6 @@
 #include "host/render/Font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +17,16 @@
 namespace Host::Render {
 namespace {
 
+// Rasterised lines kept: so many, and so many bytes of pixels.
 constexpr size_t kRasterCacheSize = 768;
+constexpr size_t kRasterCacheBytes = size_t{64} << 20;
+// The widest line drawn, in pixels: wider textures fail on many GPUs, and no screen shows more.
+constexpr int kMaxLineWidth = 8192;
+
+struct Raster {
+    std::shared_ptr<const Texture> texture;
+    int top = 0;
+};
 
 struct FontState {
     bool initTried = false;
@@ -36,8 +46,9 @@ struct FontState {
 
     // Rasterised lines, least recently used last.
     using Key = std::tuple<std::string, int, int>;
-    std::list<std::pair<Key, std::shared_ptr<const Texture>>> lru;
+    std::list<std::pair<Key, Raster>> lru;
     std::map<Key, decltype(lru)::iterator> index;
+    size_t bytes = 0;
 
     // Fonts hold files and library memory: closed when the process ends.
     ~FontState() {
@@ -68,7 +79,7 @@ int StyleIndex(FontStyle style) { return style == FontStyle::Bold ? 1 : 0; }
 TTF_Font* OpenFont(int style, int fileIndex, int px) {
     if (!EnsureTtf()) return nullptr;
     auto& s = State();
-    px = std::max(1, px);
+    px = std::clamp(px, 1, Fonts::kMaxPixelSize);
     auto key = std::make_tuple(style, fileIndex, px);
     auto it = s.open.find(key);
     if (it != s.open.end()) return it->second;
@@ -132,7 +143,33 @@ std::vector<FontRun> SplitByFont(std::string_view text, int style, int px) {
     return runs;
 }
 
-int PixelSize(float size) { return std::max(1, static_cast<int>(std::lround(size))); }
+size_t ImageBytes(const Texture& t) { return static_cast<size_t>(t.width()) * t.height() * 4; }
+
+int PixelSize(float size) {
+    if (!(size >= 1)) return 1;  // also NaN
+    return size >= static_cast<float>(Fonts::kMaxPixelSize) ? Fonts::kMaxPixelSize : static_cast<int>(std::lround(size));
+}
+
+/// The longest start of `text`, cut between code points, that `font` draws within `room` pixels.
+std::string FitWidth(TTF_Font* font, const std::string& text, int room) {
+    if (room <= 0) return {};
+    auto fits = [&](const std::string& t) {
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(font, t.c_str(), &w, &h) == 0 && w <= room;
+    };
+    if (fits(text)) return text;
+    size_t lo = 0, hi = text.size();  // the start of length lo fits, that of length hi does not
+    while (hi - lo > 1) {
+        size_t mid = lo + (hi - lo) / 2, cut = mid;
+        while (cut > lo && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        if (cut > lo) mid = cut;
+        if (fits(text.substr(0, mid)))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return text.substr(0, lo);
+}
 
 }  // namespace
 
@@ -174,49 +211,63 @@ FontMetrics Fonts::Metrics(float size, FontStyle style) {
     return {TTF_FontAscent(font) * k, -TTF_FontDescent(font) * k, TTF_FontLineSkip(font) * k};
 }
 
-std::shared_ptr<const Texture> Fonts::Rasterize(std::string_view text, int pixelSize, FontStyle style) {
+std::shared_ptr<const Texture> Fonts::Rasterize(std::string_view text, int pixelSize, FontStyle style, int* top) {
+    if (top) *top = 0;
     if (text.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     auto& s = State();
     FontState::Key key{std::string(text), pixelSize, StyleIndex(style)};
     if (auto it = s.index.find(key); it != s.index.end()) {
         s.lru.splice(s.lru.begin(), s.lru, it->second);
-        return it->second->second;
+        if (top) *top = it->second->second.top;
+        return it->second->second.texture;
     }
     int st = StyleIndex(style);
     TTF_Font* main = OpenFont(st, 0, pixelSize);
     if (!main) return nullptr;
-    int ascent = TTF_FontAscent(main), height = TTF_FontHeight(main);
+    int ascent = TTF_FontAscent(main);
 
-    // Each run is drawn by its own font onto one line, aligned on the main font's baseline.
+    // Each run is drawn by its own font onto one line, aligned on the main font's baseline. A
+    // fallback may stand taller than the main font, above its top or below its bottom: the image
+    // grows to hold every piece, and `top` tells how far it reaches above.
     struct Piece {
         SDL_Surface* surface;
         int x, y;
     };
     std::vector<Piece> pieces;
-    int penX = 0;
+    int penX = 0, minY = 0, maxY = TTF_FontHeight(main);
     for (auto& run : SplitByFont(text, st, pixelSize)) {
         TTF_Font* font = OpenFont(st, run.fileIndex, pixelSize);
         if (!font) font = main;
-        SDL_Surface* surf = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+        std::string fitted = FitWidth(font, run.text, kMaxLineWidth - penX);
+        if (fitted.empty()) break;
+        SDL_Surface* surf = TTF_RenderUTF8_Blended(font, fitted.c_str(), SDL_Color{255, 255, 255, 255});
         if (!surf) continue;
         int y = ascent - TTF_FontAscent(font);
         pieces.push_back({surf, penX, y});
-        height = std::max(height, y + surf->h);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y + surf->h);
         penX += surf->w;
+        if (fitted.size() < run.text.size()) break;
     }
     if (pieces.empty()) return nullptr;
 
-    auto texture = std::make_shared<Texture>(penX, height);
+    auto texture = std::make_shared<Texture>(std::min(penX, kMaxLineWidth), maxY - minY);
+    const int tw = texture->width(), th = texture->height();
     uint8_t* dst = texture->MutablePixels();
     for (auto& p : pieces) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(p.surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(p.surface);
         if (!rgba) continue;
         SDL_LockSurface(rgba);
-        for (int y = 0; y < rgba->h && p.y + y < texture->height(); ++y) {
-            const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-            uint8_t* row = dst + (static_cast<size_t>(p.y + y) * texture->width() + p.x) * 4;
-            for (int x = 0; x < rgba->w && p.x + x < texture->width(); ++x) {
+        // Only the part of the piece inside the image, on every edge.
+        int px = p.x, py = p.y - minY;
+        int x0 = std::max(0, -px), x1 = std::min(rgba->w, tw - px);
+        int y0 = std::max(0, -py), y1 = std::min(rgba->h, th - py);
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+            uint8_t* row = dst + (static_cast<size_t>(py + y) * tw + px) * 4;
+            for (int x = x0; x < x1; ++x) {
                 // Keep white and take coverage as alpha; the vertex colour tints it.
                 uint8_t a = src[x * 4 + 3];
                 uint8_t* d = row + x * 4;
@@ -228,12 +279,15 @@ std::shared_ptr<const Texture> Fonts::Rasterize(std::string_view text, int pixel
         SDL_FreeSurface(rgba);
     }
 
-    s.lru.emplace_front(key, texture);
+    s.lru.emplace_front(key, Raster{texture, -minY});
     s.index[key] = s.lru.begin();
-    while (s.lru.size() > kRasterCacheSize) {
+    s.bytes += ImageBytes(*texture);
+    while (s.lru.size() > 1 && (s.lru.size() > kRasterCacheSize || s.bytes > kRasterCacheBytes)) {
+        s.bytes -= ImageBytes(*s.lru.back().second.texture);
         s.index.erase(s.lru.back().first);
         s.lru.pop_back();
     }
+    if (top) *top = -minY;
     return texture;
 }
 
@@ -245,6 +299,8 @@ void Fonts::SetFontFiles(std::vector<std::string> regular, std::vector<std::stri
     s.loggedMissing.clear();
 }
 
+std::vector<std::string> Fonts::FontFiles(FontStyle style) { return State().files[StyleIndex(style)]; }
+
 void Fonts::Shutdown() {
     auto& s = State();
     for (auto& [key, font] : s.open)
@@ -252,6 +308,7 @@ void Fonts::Shutdown() {
     s.open.clear();
     s.lru.clear();
     s.index.clear();
+    s.bytes = 0;
 }
 
 }  // namespace Host::Render

@@ -24,6 +24,9 @@ struct FontMetrics {
 /// Main thread only.
 class Fonts {
 public:
+    /// Larger sizes are measured in proportion and drawn from a line rasterised at this size.
+    static constexpr int kMaxPixelSize = 512;
+
     /// True when the main font could be opened.
     static bool Available();
     /// Width of a single line of UTF-8 text (no line breaks) at `size` pixels.
@@ -32,11 +35,16 @@ public:
     static float GlyphAdvance(char32_t ch, float size, FontStyle style = FontStyle::Normal);
     static FontMetrics Metrics(float size, FontStyle style = FontStyle::Normal);
     /// The line drawn white with alpha coverage (colour comes from the vertex colour), cached by
-    /// text, size and style. Null for empty text or when no font is available.
-    static std::shared_ptr<const Texture> Rasterize(std::string_view text, int pixelSize, FontStyle style);
+    /// text, size and style. Null for empty text or when no font is available. The main font's top
+    /// is row `*top` of the image: a fallback font's glyphs may stand taller. A line wider than
+    /// the widest texture is cut between characters.
+    static std::shared_ptr<const Texture> Rasterize(std::string_view text, int pixelSize, FontStyle style,
+                                                    int* top = nullptr);
 
     /// Replaces the font files (first the main font, then fallbacks); for tests and packaging.
     static void SetFontFiles(std::vector<std::string> regular, std::vector<std::string> bold);
+    /// The font files of a style, main font first.
+    static std::vector<std::string> FontFiles(FontStyle style);
     /// Closes every font and drops the caches.
     static void Shutdown();
 };

@@ -465,8 +465,11 @@ void Renderer::DrawTextLayout(const TextLayout& layout, Rect box, Color color) {
     if (color.a <= 0 || layout.runs.empty()) return;
     const Affine2& m = CurrentTransform();
     float scale = m.UniformScale();
-    if (scale <= 0) return;
-    int px = std::max(1, static_cast<int>(std::lround(layout.fontSize * scale)));
+    float want = layout.fontSize * scale;
+    if (!(scale > 0) || !(layout.fontSize > 0) || !std::isfinite(want)) return;
+    int px = std::max(1, static_cast<int>(std::lround(std::min(want, static_cast<float>(Fonts::kMaxPixelSize)))));
+    // Text larger than the largest raster is that raster stretched.
+    float stretch = want > static_cast<float>(Fonts::kMaxPixelSize) ? want / static_cast<float>(px) : 1.0f;
     float top = box.y + box.height;
     for (auto& run : layout.runs) {
         if (run.sprite) {
@@ -474,18 +477,21 @@ void Renderer::DrawTextLayout(const TextLayout& layout, Rect box, Color color) {
                        Color{1, 1, 1, color.a});
             continue;
         }
-        auto tex = Fonts::Rasterize(run.text, px, layout.style);
+        int above = 0;
+        auto tex = Fonts::Rasterize(run.text, px, layout.style, &above);
         if (!tex) continue;
         Vector2 tl{box.x + run.x, top - run.y};
+        float w = static_cast<float>(tex->width()) * stretch, h = static_cast<float>(tex->height()) * stretch;
+        float rise = static_cast<float>(above) * stretch;
         std::vector<Vector2> d;
-        if (m.IsAxisAligned() && m.a > 0 && m.d < 0) {
+        if (m.IsAxisAligned() && m.a > 0 && m.d < 0 && stretch == 1) {
             Vector2 p = m.Apply(tl);
-            p = {std::round(p.x), std::round(p.y)};
-            float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+            p = {std::round(p.x), std::round(p.y) - rise};
             d = {{p.x, p.y + h}, {p.x + w, p.y + h}, {p.x + w, p.y}, {p.x, p.y}};
         } else {
-            float lw = tex->width() / scale, lh = tex->height() / scale;
-            Vector2 q[4] = {{tl.x, tl.y - lh}, {tl.x + lw, tl.y - lh}, {tl.x + lw, tl.y}, tl};
+            float lw = w / scale, lh = h / scale;
+            Vector2 at{tl.x, tl.y + rise / scale};
+            Vector2 q[4] = {{at.x, at.y - lh}, {at.x + lw, at.y - lh}, {at.x + lw, at.y}, at};
             d = ToDevice(q);
         }
         std::vector<Vertex> v{{d[0], color, {0, 1}}, {d[1], color, {1, 1}}, {d[2], color, {1, 0}}, {d[3], color, {0, 0}}};
