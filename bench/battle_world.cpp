@@ -1,16 +1,24 @@
 // One fixed battle step with N registered units, each with a body, an updater and a behaviour
 // tree, crowded so that their colliders overlap as armies do in a fight; and a bare Box2D
-// world with the same bodies stepped alone. Prints the ratio of the two per N at the end.
+// world with the same bodies and the same filtering stepped alone. Each measurement builds its
+// world and steps it kSteps times, so both sides time the same stretch of the same fight whatever
+// the run options. Prints the ratio of the two per N at the end.
 //
 //   BM_BattleStep/N   the hub's Step: bookkeeping, physics with contact reports to the four
 //                     collision rules, fighting, behaviour ticks, update callbacks, destruction
 //   BM_BareBox2D/N    Box2D alone with the same bodies and sensors (kinematic units simulated as
 //                     heavy dynamic bodies, as the physics layer does), a listener that only counts
+//
+// Counters, the same on both sides: "contacts" (Box2D contacts after the last step, touching or
+// not), "touching" (those touching) and "allocs/step" (global operator new calls per measured step).
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -41,12 +49,55 @@
 #include "host/physics/PhysicsWorld.h"
 #include "host/physics/Rigidbody2D.h"
 
+// Every allocation of the process, counted; the benchmarks read the difference over their steps.
+namespace {
+std::atomic<long long> gAllocations{0};
+
+void* Allocate(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    std::size_t a = static_cast<std::size_t>(align);
+    std::size_t rounded = (size + a - 1) / a * a;
+    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
 namespace {
 
 using namespace Engine;
 using Components::FactionType;
 
 constexpr float kStep = 0.016666668f;
+// Steps per measurement (five seconds of battle), after five settling steps.
+constexpr int kSteps = 300;
+constexpr int kSettleSteps = 5;
 constexpr float kHalfHeight = 2.0f;
 constexpr float kUnitW = 0.6f, kUnitH = 1.2f;
 
@@ -117,7 +168,7 @@ struct Battle {
         hub->AddListener(std::make_unique<Collision::TowerListener>());
         for (const Placement& p : Crowd(n)) Spawn(p, HalfWidth(n));
         // Let the contacts settle so the measured steps are steady-state.
-        for (int i = 0; i < 5; ++i) hub->Step(kStep);
+        for (int i = 0; i < kSettleSteps; ++i) hub->Step(kStep);
     }
     ~Battle() {
         hub.reset();
@@ -166,11 +217,17 @@ struct Battle {
     std::unique_ptr<Manager::DefaultFightManager> prepare, fight;
 };
 
+long long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+
 void BM_BattleStep(benchmark::State& state) {
     Battle battle(static_cast<int>(state.range(0)));
+    long long before = Allocations();
     for (auto _ : state) battle.hub->Step(kStep);
+    long long allocations = Allocations() - before;
     state.counters["entities"] = static_cast<double>(battle.hub->Entities().size());
+    state.counters["contacts"] = static_cast<double>(battle.physics->ContactCount());
     state.counters["touching"] = static_cast<double>(battle.physics->TouchingContactCount());
+    state.counters["allocs/step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 class CountingListener : public b2ContactListener {
@@ -180,10 +237,27 @@ public:
     long begins = 0, ends = 0;
 };
 
+// The physics layer's filter: a matrix of 32 layers, every pair colliding unless switched off.
+// Every unit is on layer 0, as in the battle above.
+class LayerFilter : public b2ContactFilter {
+public:
+    LayerFilter() { std::fill(std::begin(masks), std::end(masks), 0xFFFFFFFFu); }
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        auto la = static_cast<uint32_t>(a->GetUserData().pointer), lb = static_cast<uint32_t>(b->GetUserData().pointer);
+        return (masks[la] >> lb) & 1u;
+    }
+    uint32_t masks[32];
+};
+
 void BM_BareBox2D(benchmark::State& state) {
     b2World world(b2Vec2(0, -10));
+    // Set up as the physics layer sets up its world.
+    world.SetAllowSleeping(false);
+    world.SetContinuousPhysics(false);
     CountingListener listener;
+    LayerFilter filter;
     world.SetContactListener(&listener);
+    world.SetContactFilter(&filter);
     std::vector<b2Body*> bodies;
     for (const Placement& p : Crowd(static_cast<int>(state.range(0)))) {
         b2BodyDef def;
@@ -197,6 +271,8 @@ void BM_BareBox2D(benchmark::State& state) {
         b2FixtureDef fixture;
         fixture.shape = &box;
         fixture.isSensor = true;
+        fixture.density = 1;
+        fixture.userData.pointer = 0;  // the layer
         body->CreateFixture(&fixture);
         b2MassData mass{Host::Physics::PhysicsWorld::kKinematicMass, b2Vec2(0, 0), Host::Physics::PhysicsWorld::kKinematicMass};
         body->SetMassData(&mass);
@@ -211,29 +287,64 @@ void BM_BareBox2D(benchmark::State& state) {
             if ((x > half && v.x > 0) || (x < -half && v.x < 0)) body->SetLinearVelocity(b2Vec2(-v.x, 0));
         }
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kSettleSteps; ++i) {
         world.Step(kStep, 8, 3);
         pace();
     }
+    long long before = Allocations();
     for (auto _ : state) {
         world.Step(kStep, 8, 3);
         pace();
     }
+    long long allocations = Allocations() - before;
+    int touching = 0;
+    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) touching += c->IsTouching();
+    state.counters["entities"] = static_cast<double>(bodies.size());
     state.counters["contacts"] = static_cast<double>(world.GetContactCount());
+    state.counters["touching"] = static_cast<double>(touching);
+    state.counters["allocs/step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_BattleStep)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareBox2D)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStep)->Arg(50)->Arg(200)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBox2D)->Arg(50)->Arg(200)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
+// Keeps each benchmark's time per step and counters so the ratios can be printed at the end: the
+// median of the repetitions when there are several, else the mean of the runs reported. Keyed by
+// function and argument, since the run names carry the iteration count.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Figures {
+        double time = 0;
+        double touching = 0, contacts = 0, allocs = 0;
+        int runs = 0;
+        bool median = false;
+    };
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            Figures& f = figures[run.run_name.function_name + "/" + run.run_name.args];
+            auto counter = [&run](const char* name) {
+                auto it = run.counters.find(name);
+                return it == run.counters.end() ? 0.0 : static_cast<double>(it->second);
+            };
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name != "median") continue;
+                f = {run.GetAdjustedRealTime(), counter("touching"), counter("contacts"), counter("allocs/step"), 1,
+                     true};
+            } else if (!f.median) {
+                // Running means, so repetitions reported one by one average out.
+                ++f.runs;
+                auto mean = [&f](double& into, double value) { into += (value - into) / f.runs; };
+                mean(f.time, run.GetAdjustedRealTime());
+                mean(f.touching, counter("touching"));
+                mean(f.contacts, counter("contacts"));
+                mean(f.allocs, counter("allocs/step"));
+            }
+        }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, Figures> figures;
 };
 
 }  // namespace
@@ -246,11 +357,15 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int n : {50, 200, 1000}) {
-        auto full = reporter.times.find("BM_BattleStep/" + std::to_string(n));
-        auto bare = reporter.times.find("BM_BareBox2D/" + std::to_string(n));
-        if (full == reporter.times.end() || bare == reporter.times.end() || bare->second <= 0) continue;
-        std::printf("N=%-5d full step %9.1f us   bare Box2D %9.1f us   ratio %.2f\n", n, full->second, bare->second,
-                    full->second / bare->second);
+        auto full = reporter.figures.find("BM_BattleStep/" + std::to_string(n));
+        auto bare = reporter.figures.find("BM_BareBox2D/" + std::to_string(n));
+        if (full == reporter.figures.end() || bare == reporter.figures.end() || bare->second.time <= 0) continue;
+        const auto& f = full->second;
+        const auto& b = bare->second;
+        std::printf(
+            "N=%-5d full step %9.1f us   bare Box2D %9.1f us   ratio %.2f   touching %.0f / %.0f   contacts %.0f / %.0f"
+            "   allocs/step %.2f / %.2f\n",
+            n, f.time, b.time, f.time / b.time, f.touching, b.touching, f.contacts, b.contacts, f.allocs, b.allocs);
     }
     benchmark::Shutdown();
     return 0;

@@ -243,6 +243,8 @@ int PhysicsWorld::TouchingContactCount() const {
     return n;
 }
 
+int PhysicsWorld::ContactCount() const { return impl_->world.GetContactCount(); }
+
 // ---- Box2D side ----
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o), world(b2Vec2(0, -10)) {

@@ -82,6 +82,8 @@ public:
     int BodyCount() const;
     /// Box2D contacts that are touching now; for tests and diagnostics.
     int TouchingContactCount() const;
+    /// Every Box2D contact, touching or only overlapping in the broad phase; for diagnostics.
+    int ContactCount() const;
 
     /// Not for user code: the Box2D side, used by the physics components.
     struct Impl;
