@@ -44,6 +44,12 @@ void Move::Awake() {
     updater->OnBegin([self] {
         if (auto* m = self.Get()) m->SetVelocity({0, 0});
     });
+    updater->OnEnd([self] {
+        if (auto* m = self.Get()) {
+            m->bezier_.Kill();
+            m->bezierWait_.Kill();
+        }
+    });
     updater->OnUpdate(
         [self](float delta) {
             if (auto* m = self.Get()) m->Step(delta);
@@ -54,6 +60,7 @@ void Move::Awake() {
 void Move::OnDestroy() {
     if (auto* updater = GetComponent<Updater>()) updater->RemoveUpdateCallBack(this);
     bezier_.Kill();
+    bezierWait_.Kill();
     EntityComponent::OnDestroy();
 }
 
@@ -344,6 +351,7 @@ void Move::MoveBezierToDestination(Host::Vector3 position, Callback callback, fl
     Host::Ref<Move> self(this);
     auto step = std::make_shared<float>(0.0f);
     bezier_.Kill();
+    bezierWait_.Kill();
     bezier_ = Host::Tweens::To<float>([step] { return *step; }, [step](float v) { *step = v; },
                                       static_cast<float>(kBezierSegments), duration)
                   .SetEase(Host::Ease::InQuad)
@@ -356,9 +364,11 @@ void Move::MoveBezierToDestination(Host::Vector3 position, Callback callback, fl
                       m->MoveBezier(GeneratePoints::StepBezierPoint(whole, start, control, position, kBezierSegments));
                   })
                   .OnComplete([self, callback = std::move(callback)] {
-                      Host::Tweens::DelayedCall(2, [self, callback] {
-                          if (self && callback) callback();
-                      }).SetTarget(self);
+                      auto* m = self.Get();
+                      if (!m) return;
+                      m->bezierWait_ = Host::Tweens::DelayedCall(2, [self, callback] {
+                                           if (self && callback) callback();
+                                       }).SetTarget(self);
                   });
 }
 
@@ -378,6 +388,9 @@ void ArrowMove::Awake() {
         if (!m) return;
         m->landed_ = false;
         if (auto* body = m->Body()) body->SetVelocity({0, 0});
+    });
+    updater->OnEnd([self] {
+        if (auto* m = self.Get()) m->CancelWait();
     });
     updater->OnUpdate(
         [self](float) {
@@ -402,6 +415,7 @@ Host::Vector2 ArrowMove::CalculateVelocity(Host::Vector3 target, float time) con
 }
 
 void ArrowMove::Fly(Host::Vector3 target, std::function<void()> callback, float speed) {
+    CancelWait();
     callback_ = std::move(callback);
     target_ = target;
     landed_ = false;
@@ -448,7 +462,8 @@ void ArrowMove::UpdateAngle() {
 
 void ArrowMove::Callback() {
     Host::Ref<ArrowMove> self(this);
-    Host::Tweens::DelayedCall(2, [self] {
+    wait_.Kill();
+    wait_ = Host::Tweens::DelayedCall(2, [self] {
         auto* m = self.Get();
         if (m && m->callback_) {
             auto done = m->callback_;

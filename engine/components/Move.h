@@ -80,7 +80,8 @@ public:
     /// The knock-back flight of a beaten unit; the callback runs when it lands at the target's height.
     void Thrown(Host::Vector3 target, Callback callback, float speed);
     /// A flight along a curve on the tween clock; the callback runs 2 s after it ends. Without a
-    /// usable duration (no speed) the flight ends at once on the target.
+    /// usable duration (no speed) the flight ends at once on the target. A new curve, and leaving
+    /// the battle (the hub's removal, before a return to the pool), cancel the last one and its wait.
     void MoveBezierToDestination(Host::Vector3 position, Callback callback, float speed);
     /// Places the unit at the curve's point, turned along its tangent.
     void MoveBezier(const GeneratePoints::BezierPoint& bezierPoint);
@@ -130,12 +131,16 @@ private:
     // The velocity when there is no body.
     Host::Vector2 velocity_;
     Host::Tween bezier_;
+    // The 2 s wait after the curve; a pooled unit's next life must not inherit it.
+    Host::Tween bezierWait_;
 };
 
 /// Flies a projectile along a ballistic arc to a point under its body's gravity and turns it along
 /// its velocity; on landing it lies still and Callback() runs. Needs an Updater on its object when
 /// it is created and a Rigidbody2D (a dynamic one, so that gravity bends the arc). Landing switches
 /// the body's gravity off; a pooled projectile's next flight gets back the scale it flew under.
+/// A new flight, and leaving the battle (the hub's removal, before a return to the pool), cancel
+/// the last flight's wait on the ground.
 class ArrowMove : public EntityComponent {
 public:
     /// Aims at `target` with a flight time of distance / (speed x 15); `callback` runs after landing.
@@ -156,6 +161,8 @@ protected:
     void OnDestroy() override;
     Host::Physics::Rigidbody2D* Body() const;
     void Land();
+    /// Cancels the wait on the ground that Callback started.
+    void CancelWait() { wait_.Kill(); }
 
     Host::Vector3 target_;
     std::function<void()> callback_;
@@ -164,6 +171,8 @@ protected:
     bool landed_ = false;
     // The gravity scale of the last flight, kept while landing switches gravity off.
     std::optional<float> flightGravityScale_;
+    // The wait on the ground before the callback.
+    Host::Tween wait_;
 };
 
 }  // namespace Engine::Components
