@@ -1,8 +1,11 @@
 #include "host/core/GameObject.h"
 
+#include <algorithm>
+
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
 #include "host/core/Scene.h"
+#include "host/physics/Collision2D.h"
 
 namespace Host {
 
@@ -70,7 +73,15 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    // Listed before Awake, which may add more components behind it.
+    if (auto* listener = dynamic_cast<Physics::ICollisionListener*>(c)) contactListeners_.push_back({c, listener});
     if (Runtime::Exists()) Runtime::Current().OnComponentAttached(c);
+}
+
+void GameObject::ForgetContactListener(const Component* component) {
+    auto it = std::find_if(contactListeners_.begin(), contactListeners_.end(),
+                           [component](const ContactListener& l) { return l.component == component; });
+    if (it != contactListeners_.end()) contactListeners_.erase(it);
 }
 
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
@@ -83,6 +94,9 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
     }
     for (Transform* child : old->children_) child->parent_ = replacement.get();
     transform_ = replacement.get();
+    ForgetContactListener(old);
+    if (auto* listener = dynamic_cast<Physics::ICollisionListener*>(replacement.get()))
+        contactListeners_.insert(contactListeners_.begin(), {replacement.get(), listener});
     components_[0] = std::move(replacement);
 }
 

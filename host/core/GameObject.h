@@ -13,6 +13,10 @@ namespace Host {
 
 class Scene;
 
+namespace Physics {
+class ICollisionListener;
+}
+
 /// A named object in a scene: a Transform plus components. Owned by the runtime (its scene, or
 /// the persistent scene after DontDestroyOnLoad); user code holds Ref<GameObject> across frames.
 class GameObject : public Object {
@@ -94,8 +98,19 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
-    /// All live components in order, the Transform first.
+    /// All live components in order, the Transform first. A copy, so the caller may add or destroy
+    /// components while it walks them.
     std::vector<Component*> Components() const;
+
+    /// A live component that takes contact reports, with its listener side.
+    struct ContactListener {
+        Component* component;
+        Physics::ICollisionListener* listener;
+    };
+    /// The live components that take contact reports, in component order. Kept as components are
+    /// added, destroyed and removed, so the physics layer reads it without a cast or a copy; the
+    /// list changes under a walk that adds or destroys components.
+    const std::vector<ContactListener>& ContactListeners() const { return contactListeners_; }
 
 private:
     friend class Runtime;
@@ -106,6 +121,8 @@ private:
     GameObject(std::string name, Scene* scene);
     void Attach(std::unique_ptr<Component> component);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
+    // Drops a component from the contact listeners (its OnDestroy is about to run).
+    void ForgetContactListener(const Component* component);
     void PropagateActive(bool wasActive);
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -128,6 +145,8 @@ private:
     // Components, owned; components_[0] is the Transform.
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
+    // The live components among them that take contact reports.
+    std::vector<ContactListener> contactListeners_;
 };
 
 template <typename T>

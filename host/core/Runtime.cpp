@@ -276,6 +276,7 @@ void Runtime::DestroyGameObjectTree(GameObject* root, bool detach) {
             Component* c = go->components_[i].get();
             if (c->destroyed_) continue;
             c->destroyed_ = true;
+            go->ForgetContactListener(c);
             if (c->awoken_) SafeCall(c, "OnDestroy", &Component::OnDestroy);
         }
     }
@@ -301,6 +302,7 @@ void Runtime::DestroyComponent(Component* c) {
     Deactivate(c);
     if (!c->destroyed_) {
         c->destroyed_ = true;
+        go->ForgetContactListener(c);
         if (c->awoken_) SafeCall(c, "OnDestroy", &Component::OnDestroy);
     }
     auto& list = go->components_;

@@ -105,7 +105,13 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     bool inStep = false;
     bool delivering = false;
     int quiet = 0;  // > 0 while bodies are dropped without reports
-    std::vector<Ref<Component>> listeners;  // the listeners of the side being told
+    // The listeners of the side being told, taken before the first call (a listener may add or
+    // destroy components); the capacity stays, so delivery allocates nothing once it has grown.
+    struct Target {
+        Ref<Component> component;
+        ICollisionListener* listener;
+    };
+    std::vector<Target> listeners;
 };
 
 /// Suppresses reports while bodies are torn down without lifecycle calls.

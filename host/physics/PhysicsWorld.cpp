@@ -258,6 +258,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o), world(b2Vec2(0, -10)) {
     world.SetContinuousPhysics(false);
     queue.reserve(256);
     immediate.reserve(32);
+    listeners.reserve(16);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -435,14 +436,14 @@ void PhysicsWorld::Impl::Deliver(const Report& r) {
 void PhysicsWorld::Impl::DeliverSide(const Report& r, Collider2D* own, Collider2D* other, Rigidbody2D* ownBody,
                                      Rigidbody2D* otherBody, bool flip) {
     // Reports are never delivered from inside another one, so one list serves them all.
-    std::vector<Ref<Component>>& targets = listeners;
+    std::vector<Target>& targets = listeners;
     targets.clear();
     GameObject* objects[2] = {own->gameObject(), ownBody ? ownBody->gameObject() : nullptr};
     if (objects[1] == objects[0]) objects[1] = nullptr;
     for (GameObject* go : objects)
         if (go)
-            for (Component* c : go->Components())
-                if (dynamic_cast<ICollisionListener*>(c)) targets.emplace_back(c);
+            for (const GameObject::ContactListener& l : go->ContactListeners())
+                targets.push_back({Ref<Component>(l.component), l.listener});
 
     Collision2D collision;
     if (!r.trigger) {
@@ -457,11 +458,10 @@ void PhysicsWorld::Impl::DeliverSide(const Report& r, Collider2D* own, Collider2
     const char* what = r.trigger ? (r.begin ? "OnTriggerEnter2D" : "OnTriggerExit2D")
                                  : (r.begin ? "OnCollisionEnter2D" : "OnCollisionExit2D");
     // Refs: a listener may destroy components (Destroy only marks; DestroyImmediate frees).
-    for (const Ref<Component>& ref : targets) {
-        Component* c = ref.Get();
+    for (const Target& target : targets) {
+        Component* c = target.component.Get();
         if (!c) continue;
-        auto* listener = dynamic_cast<ICollisionListener*>(c);
-        if (!listener) continue;
+        ICollisionListener* listener = target.listener;
         try {
             if (r.trigger) {
                 if (r.begin)
