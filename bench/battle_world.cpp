@@ -331,13 +331,13 @@ public:
             };
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name != "median") continue;
-                f = {run.GetAdjustedRealTime(), counter("touching"), counter("contacts"), counter("allocs/step"), 1,
+                f = {run.GetAdjustedCPUTime(), counter("touching"), counter("contacts"), counter("allocs/step"), 1,
                      true};
             } else if (!f.median) {
                 // Running means, so repetitions reported one by one average out.
                 ++f.runs;
                 auto mean = [&f](double& into, double value) { into += (value - into) / f.runs; };
-                mean(f.time, run.GetAdjustedRealTime());
+                mean(f.time, run.GetAdjustedCPUTime());
                 mean(f.touching, counter("touching"));
                 mean(f.contacts, counter("contacts"));
                 mean(f.allocs, counter("allocs/step"));
