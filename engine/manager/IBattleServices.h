@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/entities/EntityType.h"
-#include "game/manager/AudioManager.h"
+#include "engine/manager/Audio.h"
 
 namespace Host {
 class Transform;
@@ -11,12 +11,10 @@ class Transform;
 
 namespace Engine::Manager {
 
-/// The game's sound families, as the shell's audio service names them.
-using Audio = Ironvale::Manager::Audio;
-
 /// What the battle asks of the game around it: the shell's sounds, the selected empire's carry-over
 /// damage bonus, the difficulty service's enemy factor, and the battle scene's handler for a fallen
-/// boss-level statue's boss. The game installs its implementation when it starts; with none
+/// boss-level statue's boss. Declared with the battle and implemented by the game, so the battle
+/// never reaches up into it. The game installs its implementation when it starts; with none
 /// installed the battle is silent, has no bonus and an enemy factor of 1. Main thread only.
 class IBattleServices {
 public:

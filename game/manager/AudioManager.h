@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/entities/EntityType.h"
+#include "engine/manager/Audio.h"
 #include "game/manager/IService.h"
 #include "host/core/Event.h"
 
@@ -15,38 +16,8 @@ class Transform;
 
 namespace Ironvale::Manager {
 
-/// The game's sounds and music by meaning; each value names a family of clips under "Audio/".
-enum class Audio : int32_t {
-    None = 0,
-    MenuScene = 1,
-    MenuBooster = 2,
-    PlayingDual = 3,
-    PlayingDefense = 4,
-    PlayingAttack = 5,
-    PlayingReforce = 6,
-    Tap = 7,
-    BuyWrong = 8,
-    Buy = 9,
-    BuyBooster = 10,
-    BuySkill = 11,
-    ChangeSkin = 12,
-    Defense = 13,
-    DropGold = 14,
-    Digging = 15,
-    Attack = 16,
-    AttackCharge = 17,
-    SummonMinion = 18,
-    HitByArrow = 19,
-    HitStatueByGiant = 20,
-    WizardExplosion = 21,
-    Broken = 22,
-    StatueFall = 23,
-    Laser = 24,
-    PopupWin = 25,
-    PopupDefeated = 26,
-    CoinsFly = 27,
-    MarketAmbient = 28,
-};
+/// The game's sounds and music by meaning (declared with the battle, which plays some of them).
+using Audio = Engine::Manager::Audio;
 
 /// The clip names of a family ("Audio/" + name), in variant order, and the volume of its clips.
 struct AudioFamily {

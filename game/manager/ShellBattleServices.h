@@ -22,9 +22,10 @@ public:
 
     int32_t BonusDamage() const override;
     float GetEnemyPowerBooster() const override;
-    void PlaySound(Audio audio, Host::Transform* trans) override;
-    void PlaySound(Audio audio, Engine::Entities::EntityType entityType, Host::Transform* trans) override;
-    int PlayLoopSound(Audio audio, Host::Transform* trans) override;
+    void PlaySound(Engine::Manager::Audio audio, Host::Transform* trans) override;
+    void PlaySound(Engine::Manager::Audio audio, Engine::Entities::EntityType entityType,
+                   Host::Transform* trans) override;
+    int PlayLoopSound(Engine::Manager::Audio audio, Host::Transform* trans) override;
     void StopLoopSound(int id) override;
     void OnStatueDestroy() override;
 
