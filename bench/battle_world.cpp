@@ -2,7 +2,7 @@
 // tree, crowded so that their colliders overlap as armies do in a fight; and a bare Box2D
 // world with the same bodies and the same filtering stepped alone. Each measurement builds its
 // world and steps it kSteps times, so both sides time the same stretch of the same fight whatever
-// the run options. Prints the ratio of the two per N at the end.
+// the run options. Prints the ratio of the two CPU times per N at the end.
 //
 //   BM_BattleStep/N   the hub's Step: bookkeeping, physics with contact reports to the four
 //                     collision rules, fighting, behaviour ticks, update callbacks, destruction
@@ -243,7 +243,8 @@ class LayerFilter : public b2ContactFilter {
 public:
     LayerFilter() { std::fill(std::begin(masks), std::end(masks), 0xFFFFFFFFu); }
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        auto la = static_cast<uint32_t>(a->GetUserData().pointer), lb = static_cast<uint32_t>(b->GetUserData().pointer);
+        auto la = static_cast<uint32_t>(a->GetUserData().pointer);
+        auto lb = static_cast<uint32_t>(b->GetUserData().pointer);
         return (masks[la] >> lb) & 1u;
     }
     uint32_t masks[32];
@@ -308,7 +309,7 @@ void BM_BareBox2D(benchmark::State& state) {
 BENCHMARK(BM_BattleStep)->Arg(50)->Arg(200)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBox2D)->Arg(50)->Arg(200)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per step and counters so the ratios can be printed at the end: the
+// Keeps each benchmark's CPU time per step and counters so the ratios can be printed at the end: the
 // median of the repetitions when there are several, else the mean of the runs reported. Keyed by
 // function and argument, since the run names carry the iteration count.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -363,8 +364,8 @@ int main(int argc, char** argv) {
         const auto& f = full->second;
         const auto& b = bare->second;
         std::printf(
-            "N=%-5d full step %9.1f us   bare Box2D %9.1f us   ratio %.2f   touching %.0f / %.0f   contacts %.0f / %.0f"
-            "   allocs/step %.2f / %.2f\n",
+            "N=%-5d full step %9.1f us   bare Box2D %9.1f us   ratio %.2f   touching %.0f / %.0f"
+            "   contacts %.0f / %.0f   allocs/step %.2f / %.2f\n",
             n, f.time, b.time, f.time / b.time, f.touching, b.touching, f.contacts, b.contacts, f.allocs, b.allocs);
     }
     benchmark::Shutdown();

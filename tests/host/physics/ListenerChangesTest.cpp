@@ -33,7 +33,8 @@ TEST_F(ListenerChangesTest, AListenerAddedOrFreedInsideAReportHearsFromTheNextOn
 
     MoveTo(area, {5, 0});
     Step();
-    EXPECT_THAT(Take(), UnorderedElementsAre("Unit TriggerExit Area", "Unit TriggerExit Area", "Area TriggerExit Unit"))
+    EXPECT_THAT(Take(),
+                UnorderedElementsAre("Unit TriggerExit Area", "Unit TriggerExit Area", "Area TriggerExit Unit"))
         << "the first listener and the one added hear the exit";
 }
 
@@ -47,7 +48,8 @@ TEST_F(ListenerChangesTest, AListenerMarkedForDestructionHearsUntilTheFrameEnds)
     Destroy(unit->GetComponent<Recorder>());
     MoveTo(area, {5, 0});
     Step();
-    EXPECT_THAT(Take(), UnorderedElementsAre("Unit TriggerExit Area", "Unit TriggerExit Area", "Area TriggerExit Unit"));
+    EXPECT_THAT(Take(),
+                UnorderedElementsAre("Unit TriggerExit Area", "Unit TriggerExit Area", "Area TriggerExit Unit"));
     driver.Step();
     Take();
     MoveTo(area, {0.3f, 0});
