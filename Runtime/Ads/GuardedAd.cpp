@@ -1,0 +1,75 @@
+#include "Runtime/Ads/GuardedAd.h"
+
+#include <exception>
+
+#include "host/core/Log.h"
+
+namespace Plexo {
+namespace {
+
+// Clears a flag when the coroutine frame holding it ends, whichever way.
+struct ClearOnExit {
+    bool* flag;
+    ~ClearOnExit() { *flag = false; }
+};
+
+}  // namespace
+
+GuardedAd::GuardedAd(std::shared_ptr<IAd> ad) : _ad(std::move(ad)) {
+    _handle.Bind<AdObserver>(_ad).AddObserver(RelayAfter([this] {
+        if (!IsDisplaying()) _loaded = true;
+    }));
+}
+
+void GuardedAd::Destroy() {
+    _ad->Destroy();
+    _handle.Clear();
+}
+
+Host::Task<bool> GuardedAd::Load() {
+    if (_loaded) return Host::Task<bool>::FromResult(true);
+    if (IsDisplaying() || _loading) return Host::Task<bool>::FromResult(false);
+    _loading = true;
+    return LoadWith(KeepAlive<GuardedAd>(this));
+}
+
+Host::Task<bool> GuardedAd::LoadWith(std::shared_ptr<GuardedAd> keep) {
+    ClearOnExit loading{&_loading};
+    bool result = false;
+    try {
+        Host::Task<bool> load = _ad->Load();
+        result = co_await load;
+    } catch (...) {
+        Host::Log::Exception(std::current_exception());
+        result = false;
+    }
+    _loaded = result;
+    co_return result;
+}
+
+GuardedBannerAd::GuardedBannerAd(std::shared_ptr<IBannerAd> ad) : GuardedAd(ad), _banner(std::move(ad)) {}
+
+GuardedFullScreenAd::GuardedFullScreenAd(std::shared_ptr<IFullScreenAd> ad)
+    : GuardedAd(ad), _fullScreen(std::move(ad)) {}
+
+Host::Task<AdResult> GuardedFullScreenAd::Show() {
+    if (!IsLoaded() || IsLoading() || _displaying) return Host::Task<AdResult>::FromResult(AdResult::Failed);
+    _displaying = true;
+    SetLoaded(false);
+    return ShowWith(KeepAlive<GuardedFullScreenAd>(this));
+}
+
+Host::Task<AdResult> GuardedFullScreenAd::ShowWith(std::shared_ptr<GuardedFullScreenAd> keep) {
+    ClearOnExit displaying{&_displaying};
+    AdResult result = AdResult::Failed;
+    try {
+        Host::Task<AdResult> shown = _fullScreen->Show();
+        result = co_await shown;
+    } catch (...) {
+        Host::Log::Exception(std::current_exception());
+        result = AdResult::Failed;
+    }
+    co_return result;
+}
+
+}  // namespace Plexo
