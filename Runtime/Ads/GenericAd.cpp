@@ -82,9 +82,12 @@ Host::Task<bool> GenericAd::LoadInternal() {
 }
 
 void GenericAd::StartLoad() {
-    std::shared_ptr<GenericAd> self = KeepAlive<GenericAd>(this);
-    if (!self) return;
-    Utils::NoAwait([self] { return Host::Task<void>(self->Load()); });
+    // Weakly, as the callable is kept until the load ends; the load keeps this ad alive meanwhile.
+    std::weak_ptr<GenericAd> weak = KeepAlive<GenericAd>(this);
+    Utils::NoAwait([weak] {
+        std::shared_ptr<GenericAd> self = weak.lock();
+        return self ? Host::Task<void>(self->Load()) : Host::CompletedTask();
+    });
 }
 
 GenericBannerAd::GenericBannerAd(std::shared_ptr<IBannerAd> ad, std::shared_ptr<ICapper> loadCapper,

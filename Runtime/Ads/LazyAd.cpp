@@ -18,8 +18,13 @@ struct UnlockOnExit {
     }
 };
 
+// Weakly, as the callable is kept until the load ends.
 void StartFirstLoad(const std::shared_ptr<IAd>& ad) {
-    Utils::NoAwait([ad] { return Host::Task<void>(ad->Load()); });
+    std::weak_ptr<IAd> weak = ad;
+    Utils::NoAwait([weak] {
+        std::shared_ptr<IAd> inner = weak.lock();
+        return inner ? Host::Task<void>(inner->Load()) : Host::CompletedTask();
+    });
 }
 
 }  // namespace

@@ -56,8 +56,14 @@ Host::Task<bool> StartChildLoad(const std::shared_ptr<IAd>& child) {
     }
 }
 
+// The callable is kept until the load ends; holding the child weakly keeps a load that never ends
+// from keeping its child alive for good.
 void LoadWithoutWaiting(const std::shared_ptr<IAd>& child) {
-    Utils::NoAwait([child] { return Host::Task<void>(child->Load()); });
+    std::weak_ptr<IAd> weak = child;
+    Utils::NoAwait([weak] {
+        std::shared_ptr<IAd> ad = weak.lock();
+        return ad ? Host::Task<void>(ad->Load()) : Host::CompletedTask();
+    });
 }
 
 }  // namespace

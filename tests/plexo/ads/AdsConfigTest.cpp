@@ -29,7 +29,9 @@ struct AcceptCase {
     const char* chain;
 };
 
-constexpr const char* kAdMob = R"("networks": [{"network": "ad_mob"}])";
+void PrintTo(const AcceptCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const AcceptCase kAcceptCases[] = {
     {"an empty object: no networks, no ads", "{}", AdFormat::Interstitial, "null"},

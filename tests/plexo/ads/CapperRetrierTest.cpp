@@ -30,6 +30,10 @@ struct CapperCase {
     std::vector<CapAt> steps;  // in time order; probes at a time come after that time's actions
 };
 
+void PrintTo(const CapperCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const CapperCase kCapperCases[] = {
     {"a cap lasts its interval; a lock and unlock meanwhile leave it capped",
      2,
@@ -132,6 +136,10 @@ struct RetrierCase {
     bool ended;
 };
 
+void PrintTo(const RetrierCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const RetrierCase kRetrierCases[] = {
     {"pauses double up to the limit", 1, 2, 8, {}, 24, {1, 3, 7, 15, 23}, false},
     {"the first pause is the base even above the limit", 10, 2, 5, {}, 21, {10, 15, 20}, false},
@@ -182,6 +190,10 @@ struct StopCase {
     bool attemptSucceeds;  // the attempt running at 1 s ends at 2 s
     double loopEndsAt;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const StopCase kStopCases[] = {
     {"stopped during a pause: ends when the pause is over, untried", 2.5, false, 4.0},

@@ -126,6 +126,10 @@ struct ShowCase {
     bool displayCappedAfter;
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 using C = FakePlatform::Connection;
 const ShowCase kShowCases[] = {
     {"display capper holds", true, true, C::Online, Ends::AtOnce, true, Ends::AtOnce, AdResult::Completed,
@@ -201,8 +205,8 @@ TEST_P(GenericShowTest, Scenario) {
         EXPECT_EQ(platform_->tests[0].first, GenericFullScreenAd::ConnectionTestHost());
         EXPECT_FLOAT_EQ(platform_->tests[0].second, 0.2f);
     }
-    if (c.loadEnds == Ends::Pending && c.connection == C::Online) {
-        network->FinishLoads(true);
+    if (c.loadEnds == Ends::Pending) {
+        network->FinishLoads(true);  // a load still waited for keeps its chain alive
         EXPECT_TRUE(generic->IsLoaded()) << "the load went on and the ad is ready for a later show";
     }
 }

@@ -87,6 +87,8 @@ TEST_F(FreezePathsTest, AShowThatNeverEndsAndHasNoDisplayerEndsAtTheSlotsTimeOut
     Run(0.5, 0.5f);
     EXPECT_EQ(ResultOf(otherAd->Show()), AdResult::Completed) << "the shared capper was unlocked";
     EXPECT_EQ(analytics_->events.front(), (RecordingAnalytics::Event{AdFormat::Rewarded, AdResult::Failed}));
+    network->FinishShows(AdResult::Canceled);  // the abandoned show ends late, and nothing waits for it
+    EXPECT_EQ(analytics_->events.size(), 2u);
 }
 
 TEST_F(FreezePathsTest, AThrowingShowOrProcessorEndsAtOnceAsFailedAndFreesEverything) {
