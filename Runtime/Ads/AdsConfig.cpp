@@ -210,7 +210,7 @@ Host::Task<void> WaitAtMost(Host::Task<bool> start, int64_t milliseconds) {
         co_await first;
     }
     if (start.IsFaulted()) {
-        Host::Log::Warningf("[Ads] Unity Ads did not start: {}", Host::Log::Describe(start.Exception()));
+        Host::Log::Warningf("[Ads] The unity_ads network did not start: {}", Host::Log::Describe(start.Exception()));
     }
 }
 

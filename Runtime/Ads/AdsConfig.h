@@ -30,7 +30,7 @@ public:
 /// The numbers come from remote configuration, so they are bounded: intervals to [0, a day] (a huge
 /// one switches a format off, which a day still does), retry pauses to [1 s, an hour] with a
 /// multiplier of at least 1 (a zero pause or a shrinking one would retry without pause), and the
-/// Unity Ads start-up wait to [1, 300] whole seconds. Values outside are clamped, with one log line
+/// unity_ads start-up wait to [1, 300] whole seconds. Values outside are clamped, with one log line
 /// for the whole text.
 class AdsConfigUtils {
 public:

@@ -48,7 +48,7 @@ public:
     DefaultAdsManager(std::string_view configJson, std::shared_ptr<IAnalyticsManager> analyticsManager);
 
     void AddTestDevice(const std::string& hash) override { _config->AddTestDevice(hash); }
-    /// AdMob's test suite, when AdMob is configured and started.
+    /// The ad_mob network's test suite, when that network is configured and started.
     void OpenTestSuite() override { _config->OpenTestSuite(AdNetwork::AdMob); }
     std::shared_ptr<IBannerAd> BannerAd() override { return _bannerAds.at(AdFormat::Banner); }
     std::shared_ptr<IBannerAd> RectangleAd() override { return _bannerAds.at(AdFormat::Rectangle); }

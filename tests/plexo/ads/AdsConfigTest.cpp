@@ -83,26 +83,26 @@ const AcceptCase kAcceptCases[] = {
     {"an unknown format is skipped without reading it", R"({"ads": [{"format": "video", "instance": 5},
          {"format": "banner", "instance": {"network": "x"}}]})",
      AdFormat::Banner, "banner{load=L,retry=-}(null-banner)"},
-    {"banner sizes: AdMob rectangle",
+    {"banner sizes: ad_mob rectangle",
      R"({"networks": [{"network": "ad_mob"}], "ads": [{"format": "rect", "instance": {"network": "ad_mob", "id": "r"}}]})",
      AdFormat::Rectangle, "banner{load=L,retry=-}(ad_mob:banner:r:3)"},
-    {"banner sizes: Facebook banner",
+    {"banner sizes: facebook_ads banner",
      R"({"networks": [{"network": "facebook_ads"}], "ads": [{"format": "banner", "instance": {"network": "facebook_ads", "id": "f"}}]})",
      AdFormat::Banner, "banner{load=L,retry=-}(facebook_ads:banner:f:0)"},
-    {"banner sizes: ironSource rectangle",
+    {"banner sizes: iron_source rectangle",
      R"({"networks": [{"network": "iron_source", "app_id": "k"}], "ads": [{"format": "rect", "instance": {"network": "iron_source"}}]})",
      AdFormat::Rectangle, "banner{load=L,retry=-}(iron_source:banner::2)"},
-    {"Unity Ads has no rectangle",
+    {"unity_ads has no rectangle",
      R"({"networks": [{"network": "unity_ads", "app_id": "g"}], "ads": [{"format": "rect", "instance": {"network": "unity_ads", "id": "u"}}]})",
      AdFormat::Rectangle, "banner{load=L,retry=-}(null-banner)"},
-    {"Facebook has no app-open ad",
+    {"facebook_ads has no app-open ad",
      R"({"networks": [{"network": "facebook_ads"}], "ads": [{"format": "app_open", "instance": {"network": "facebook_ads", "id": "f"}}]})",
      AdFormat::AppOpen, "full{display=L,load=L,retry=-}(null-full)"},
-    {"ironSource has no rewarded interstitial",
+    {"iron_source has no rewarded interstitial",
      R"({"networks": [{"network": "iron_source", "app_id": "k"}], "ads": [{"format": "rewarded_interstitial",
          "instance": {"network": "iron_source", "id": "i"}}]})",
      AdFormat::RewardedInterstitial, "full{display=L,load=L,retry=-}(null-full)"},
-    {"AdMob's rewarded interstitial",
+    {"the ad_mob rewarded interstitial",
      R"({"networks": [{"network": "ad_mob"}], "ads": [{"format": "rewarded_interstitial",
          "instance": {"network": "ad_mob", "id": "ri"}}]})",
      AdFormat::RewardedInterstitial, "full{display=L,load=L,retry=-}(ad_mob:rewarded_interstitial:ri)"},
@@ -214,7 +214,7 @@ TEST_F(AdsConfigTest, OutOfRangeNumbersAreClampedWithOneLogLine) {
     }
 }
 
-TEST_F(AdsConfigTest, UnityAdsWaitsAtMostItsTimeOutAndAFailedStartIsNoError) {
+TEST_F(AdsConfigTest, TheUnityAdsStartWaitsAtMostItsTimeOutAndAFailedStartIsNoError) {
     struct Case {
         const char* timeOut;  // the "time_out" member, or nothing
         Ends ends;

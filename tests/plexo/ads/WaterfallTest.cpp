@@ -183,11 +183,11 @@ TEST_F(WaterfallTest, FullScreenWaterfallShowsLoadedChildrenUntilOneEndsOtherTha
         SCOPED_TRACE(c.name);
         auto waterfall = std::make_shared<MultiFullScreenAd>();
         std::vector<std::shared_ptr<FakeFullScreenAd>> children;
-        for (const Child& spec : c.children) {
+        for (const Child& shape : c.children) {
             auto child = std::make_shared<FakeFullScreenAd>();
-            child->loaded = spec.loaded;
-            child->showResult = spec.result;
-            child->showEnds = spec.ends;
+            child->loaded = shape.loaded;
+            child->showResult = shape.result;
+            child->showEnds = shape.ends;
             child->loadEnds = Ends::Pending;
             waterfall->AddItem(child);
             children.push_back(child);
