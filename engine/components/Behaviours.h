@@ -54,9 +54,24 @@ public:
     /// Delivers the bag's gold at a base.
     virtual void FoundBase() {}
 
+    // Digging settings: from the mine record when the miner is made, raised by skills.
+    int32_t BagGolds() const { return bagGolds_; }
+    void SetBagGolds(int32_t value) { bagGolds_ = value; }
+    int32_t GoldsEachDig() const { return goldsEachDig_; }
+    void SetGoldsEachDig(int32_t value) { goldsEachDig_ = value; }
+    float TimeForEachDig() const { return timeForEachDig_; }
+    void SetTimeForEachDig(float value) { timeForEachDig_ = value; }
+    /// Dig-speed factor of the skills.
+    float SkillDig() const { return skillDig_; }
+    void SetSkillDig(float value) { skillDig_ = value; }
+
 protected:
     MiningState state_ = MiningState::Idle;
     FightingState fightState_ = FightingState::Idle;
+    int32_t bagGolds_ = 0;
+    int32_t goldsEachDig_ = 0;
+    float timeForEachDig_ = 0;
+    float skillDig_ = 1;
 };
 
 /// The tower archer's behaviour.

@@ -29,15 +29,16 @@ const Strategy::Level::EnemyStrategy& DefaultLevelManager::GetEnemyStrategy(int3
     const auto& plans = enemyConfig_.LevelEnenyStrategys();
     // The plans come from remote configuration: a short list must not end the battle.
     if (plans.empty()) {
-        if (!warned_) Host::Log::Error("[DefaultLevelManager] no enemy plans; the enemy has none");
+        if (!warned_) Host::Log::Error("[DefaultLevelManager] \"enemy_strategy\" levels: no plan; the enemy has none");
         warned_ = true;
         return none;
     }
     size_t index = static_cast<size_t>(std::max(level, 1) - 1);
     if (index >= plans.size()) {
         if (!warned_)
-            Host::Log::Warningf("[DefaultLevelManager] no enemy plan for level {}; using the last of {}", level,
-                                plans.size());
+            Host::Log::Warningf("[DefaultLevelManager] \"enemy_strategy\" levels: no plan for level {}; using the "
+                                "last of {}",
+                                level, plans.size());
         warned_ = true;
         index = plans.size() - 1;
     }

@@ -13,6 +13,7 @@ public:
     int PlayLoopSound(Audio, Host::Transform*) override { return -1; }
     void StopLoopSound(int) override {}
     void OnStatueDestroy() override {}
+    std::map<Entities::EntityType, std::vector<int32_t>> GetSkills() const override { return {}; }
 };
 
 NoServices kNone;

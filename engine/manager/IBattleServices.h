@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "engine/entities/EntityType.h"
 #include "engine/manager/Audio.h"
@@ -13,9 +15,10 @@ namespace Engine::Manager {
 
 /// What the battle asks of the game around it: the shell's sounds, the selected empire's carry-over
 /// damage bonus, the difficulty service's enemy factor, and the battle scene's handler for a fallen
-/// boss-level statue's boss. Declared with the battle and implemented by the game, so the battle
-/// never reaches up into it. The game installs its implementation when it starts; with none
-/// installed the battle is silent, has no bonus and an enemy factor of 1. Main thread only.
+/// boss-level statue's boss, the player's stored skill levels. Declared with the battle and
+/// implemented by the game, so the battle never reaches up into it. The game installs its
+/// implementation when it starts; with none installed the battle is silent, has no bonus, an enemy
+/// factor of 1 and no player skills. Main thread only.
 class IBattleServices {
 public:
     virtual ~IBattleServices() = default;
@@ -33,6 +36,9 @@ public:
     virtual void StopLoopSound(int id) = 0;
     /// The battle scene's statue-destroyed handler (LevelScene.OnStatueDestroy).
     virtual void OnStatueDestroy() = 0;
+    /// The player's stored skill levels by unit type (UpgradeManager.GetSkills), the mercenaries'
+    /// from their own store.
+    virtual std::map<Entities::EntityType, std::vector<int32_t>> GetSkills() const = 0;
 
     /// The installed services, or silent stand-ins. Not owned.
     static IBattleServices& Current();

@@ -14,8 +14,13 @@
 #include "engine/activity/IActivity.h"
 #include "engine/collision/ICollisionListener.h"
 
+namespace Engine::Strategy::Skill {
+class ISkillManager;
+}
+
 namespace Engine::Manager {
 
+using Strategy::Skill::ISkillManager;
 class ILevelManager;
 class IControlManager;
 class IPositionManager;
@@ -23,7 +28,6 @@ class IMineManager;
 class IFactionManager;
 class IGoldManager;
 class IFightManager;
-class ISkillManager;
 class IBoosterManager;
 class IPoolManager;
 

@@ -15,6 +15,7 @@
 #include "game/manager/AudioManager.h"
 #include "game/manager/BoosterStoreManager.h"
 #include "game/manager/IDialogCaching.h"
+#include "game/manager/IPreloadManager.h"
 #include "game/manager/PendingServices.h"
 #include "game/manager/SceneLoader.h"
 #include "game/manager/ServiceLocator.h"
@@ -159,9 +160,13 @@ Host::Task<void> Launcher::StartUpSteps(Host::Ref<Launcher> self) {
 
     co_await Host::NextFrame();
     if (!self) co_return;
-    // The balance-data preload (PreloadConfig, then InitEmpire of the selected empire) joins here
-    // with its service.
+    auto preload = Plexo::ServiceLocator::Resolve<IPreloadManager>();
+    co_await preload->PreloadConfig();
+    if (!self) co_return;
     self->UpdateProgress(85);
+    std::string empire = Module::Empire().Value();
+    co_await preload->InitEmpire(empire);
+    if (!self) co_return;
     self->UpdateProgress(90);
 
     auto caching = Plexo::ServiceLocator::Resolve<IDialogCaching>();

@@ -12,6 +12,7 @@
 #include "game/manager/DefaultBoosterStoreManager.h"
 #include "game/manager/DefaultDataManager.h"
 #include "game/manager/DefaultDialogCaching.h"
+#include "game/manager/DefaultPreloadManager.h"
 #include "game/manager/DefaultLevelStoreManager.h"
 #include "game/manager/DefaultStoreManager.h"
 #include "game/manager/DefaultUpgradeManager.h"
@@ -43,6 +44,8 @@ struct Run {
     std::unique_ptr<MercenaryManager> mercenaries;
     std::unique_ptr<ShellBattleServices> battleServices;
     ShellRecordFlags recordFlags;
+    // Installed as the engine's view of the balance data; also held by the framework's registry.
+    std::shared_ptr<DefaultPreloadManager> preload;
 };
 
 Run& TheRun() {
@@ -53,7 +56,7 @@ Run& TheRun() {
 // Construction points: services whose classes are not built yet. Each step still reports its
 // progress; the service joins its step here when its class lands.
 //   FirebaseManager, NullMessagingManager, MultiAnalyticsManager, MultiFunctionLogger (analytics
-//   and logging services), MultiAdsManager (the game's ads service), DefaultPreloadManager (balance data).
+//   and logging services), MultiAdsManager (the game's ads service).
 std::shared_ptr<ConfigManager> ConstructConfigManager(std::shared_ptr<DataManager> dataManager) {
     // No FirebaseManager exists yet; the config manager only keeps it.
     return std::make_shared<FirebaseConfigManager>(nullptr, std::move(dataManager));
@@ -144,7 +147,7 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     ServiceLocator::Register(freeData);
     ServiceLocator::Register(bonus);
     ServiceLocator::Register(configManager);
-    run.battleServices = std::make_unique<ShellBattleServices>(audioManager, bonus, difficulty);
+    run.battleServices = std::make_unique<ShellBattleServices>(audioManager, bonus, difficulty, upgradeManager);
     Engine::Manager::IBattleServices::SetCurrent(run.battleServices.get());
     Engine::Manager::IRecord::SetCurrent(&run.recordFlags);
 
@@ -169,13 +172,17 @@ Host::Task<void> ServiceUtils::Initialize(std::function<void(int)> progress) {
 }
 
 Host::Task<void> ServiceUtils::InitNewServices(std::shared_ptr<ConfigManager> configManager) {
-    // The preload manager (given `configManager`) comes first here once its class lands.
+    auto preload = std::make_shared<DefaultPreloadManager>(configManager);
     auto timing = std::make_shared<DefaultUpgradeSkillsTimingManager>();
     auto caching = std::make_shared<DefaultDialogCaching>();
+    co_await Init(preload);
     co_await Init(timing);
     co_await Init(caching);
+    Plexo::ServiceLocator::Provide<IPreloadManager>(preload);
     Plexo::ServiceLocator::Provide<IUpgradeSkillsTimingManager>(timing);
     Plexo::ServiceLocator::Provide<IDialogCaching>(caching);
+    TheRun().preload = preload;
+    Engine::Manager::IPreloadManager::SetCurrent(preload.get());
 }
 
 void ServiceUtils::InitAppsFlyer() {
@@ -205,6 +212,9 @@ void ServiceUtils::ResetForTests() {
         Engine::Manager::IBattleServices::SetCurrent(nullptr);
     run.battleServices.reset();
     if (&Engine::Manager::IRecord::Current() == &run.recordFlags) Engine::Manager::IRecord::SetCurrent(nullptr);
+    if (run.preload && Engine::Manager::IPreloadManager::Current() == run.preload.get())
+        Engine::Manager::IPreloadManager::SetCurrent(nullptr);
+    run.preload.reset();
 }
 
 }  // namespace Ironvale::Manager

@@ -1,15 +1,19 @@
 #include "game/manager/ShellBattleServices.h"
 
+#include "game/MercenaryUpgradeManager.h"
 #include "game/Record.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/BonusManager.h"
 #include "game/manager/GameDifficultManager.h"
+#include "game/manager/UpgradeManager.h"
 
 namespace Ironvale::Manager {
 
 ShellBattleServices::ShellBattleServices(std::shared_ptr<AudioManager> audio, std::shared_ptr<BonusManager> bonus,
-                                         std::shared_ptr<GameDifficultManager> difficulty)
-    : audio_(std::move(audio)), bonus_(std::move(bonus)), difficulty_(std::move(difficulty)) {}
+                                         std::shared_ptr<GameDifficultManager> difficulty,
+                                         std::shared_ptr<UpgradeManager> upgrades)
+    : audio_(std::move(audio)), bonus_(std::move(bonus)), difficulty_(std::move(difficulty)),
+      upgrades_(std::move(upgrades)) {}
 
 int32_t ShellBattleServices::BonusDamage() const { return bonus_ ? bonus_->BonusDamage() : 0; }
 
@@ -33,6 +37,21 @@ void ShellBattleServices::StopLoopSound(int id) {
 
 void ShellBattleServices::OnStatueDestroy() {
     if (onStatueDestroy) onStatueDestroy();
+}
+
+std::map<Engine::Entities::EntityType, std::vector<int32_t>> ShellBattleServices::GetSkills() const {
+    using Engine::Entities::EntityType;
+    auto isMercenary = [](EntityType t) {
+        return t == EntityType::Minotaur || t == EntityType::Troll || t == EntityType::Werewolf;
+    };
+    std::map<EntityType, std::vector<int32_t>> levels;
+    if (upgrades_)
+        for (const auto& [type, values] : upgrades_->GetSkills())
+            if (!isMercenary(type)) levels[type] = values;
+    if (auto* mercenaries = MercenaryUpgradeManager::Instance())
+        for (const auto& [type, values] : mercenaries->GetSkills())
+            if (isMercenary(type)) levels[type] = values;
+    return levels;
 }
 
 bool ShellRecordFlags::IsRoman() const { return Record::IsRoman(); }

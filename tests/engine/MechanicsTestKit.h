@@ -78,6 +78,8 @@ public:
         return 41;
     }
     void StopLoopSound(int id) override { stopped.push_back(id); }
+    std::map<EntityType, std::vector<int32_t>> skills;
+    std::map<EntityType, std::vector<int32_t>> GetSkills() const override { return skills; }
     void OnStatueDestroy() override { ++statueDestroyed; }
     int Count(Audio a) const {
         int n = 0;
@@ -128,6 +130,7 @@ public:
         ++made;
         return build_(side);
     }
+    void SetDefaultConfig(FactionType, Entities::Entity*, const Engine::Strategy::Provider::IEntityCreator*) override {}
     int made = 0;
 
 private:

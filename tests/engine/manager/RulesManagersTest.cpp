@@ -1,6 +1,7 @@
 // Level, faction, fight, formation, tower, mine, gold and control managers.
 #include <gtest/gtest.h>
 
+#include "engine/BalanceTestKit.h"
 #include "engine/BattleTestKit.h"
 #include "engine/components/DamageReceiver.h"
 #include "engine/components/Health.h"
@@ -29,10 +30,7 @@ using Engine::Strategy::Level::EnemyStrategy;
 
 namespace {
 
-struct Preload : IPreloadManager {
-    Engine::Strategy::Level::EnemyConfig config;
-    const Engine::Strategy::Level::EnemyConfig& EnemyConfig() const override { return config; }
-};
+struct Preload : BalanceTest::FakePreload {};
 
 struct CountingControl : Engine::Entities::EnemyControl {
     ENGINE_ENTITY(CountingControl, EnemyControl)
