@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -43,6 +44,25 @@ T BindRecord(const Host::Json::OrderedJson& json, const std::string& path) {
     } catch (const RecordError& error) {
         throw Host::Json::BindError(JoinPath(path, error.Field()), error.what());
     }
+}
+
+/// The records of array member `key` of `object` (matched without regard to letter case, the last
+/// match winning; missing or null: none), each bound under its own path so that a RecordError of an
+/// element names it ("boosters[2].type").
+template <typename T>
+std::vector<T> BindArrayMember(const Host::Json::OrderedJson& object, std::string_view key,
+                               const std::string& path = {}) {
+    const Host::Json::OrderedJson* member = nullptr;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (Host::Json::Internal::EqualsIgnoreCase(it.key(), key)) member = &it.value();
+    std::vector<T> records;
+    if (!member || member->is_null()) return records;
+    const std::string at = JoinPath(path, key);
+    if (!member->is_array())
+        throw Host::Json::BindError(at, fmt::format("expected array, got {}", Host::Json::KindName(*member)));
+    records.reserve(member->size());
+    for (size_t i = 0; i < member->size(); ++i) records.push_back(BindRecord<T>((*member)[i], fmt::format("{}[{}]", at, i)));
+    return records;
 }
 
 /// A checked table value: throws BindError naming `path` when `ok` is false.

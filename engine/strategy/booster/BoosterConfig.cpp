@@ -52,7 +52,7 @@ const EntityBooster* BoosterConfig::Find(BoosterType type) const {
 }
 
 BoosterConfig BoosterConfig::Read(std::string_view text) {
-    BoosterConfig config = BindRecord<BoosterConfig>(ParseObject(text), "");
+    BoosterConfig config(BindArrayMember<EntityBooster>(ParseObject(text), "boosters"));
     for (const auto& [type, booster] : config.EntityBoosters()) {
         const std::string at(Host::Json::Internal::EnumName(type));
         Require(booster.Price() >= 0, at + ".price", fmt::format("{} is negative", booster.Price()));

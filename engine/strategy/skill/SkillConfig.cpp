@@ -69,7 +69,7 @@ const EntitySkill* SkillConfig::Find(EntityType type) const {
 }
 
 SkillConfig SkillConfig::Read(std::string_view text) {
-    SkillConfig config = BindRecord<SkillConfig>(ParseObject(text), "");
+    SkillConfig config(BindArrayMember<EntitySkill>(ParseObject(text), "entities"));
     for (const auto& [type, entity] : config.EntitySkills()) {
         for (size_t s = 0; s < entity.Skills().size(); ++s) {
             const Skill& skill = entity.Skills()[s];

@@ -38,7 +38,7 @@ DefaultVipManager::VipConfig::VipConfig(std::vector<VipReward> subscriptions) {
 }
 
 DefaultVipManager::VipConfig DefaultVipManager::VipConfig::Read(std::string_view text) {
-    VipConfig config = BindRecord<VipConfig>(ParseObject(text), "");
+    VipConfig config(BindArrayMember<VipReward>(ParseObject(text), "subscriptions"));
     for (auto [type, name] : {std::pair{SubscriptionType::Normal, "normal"}, std::pair{SubscriptionType::Vip, "vip"}}) {
         auto it = config.vipRewards_.find(type);
         Require(it != config.vipRewards_.end(), "subscriptions", fmt::format("no \"{}\" column", name));
