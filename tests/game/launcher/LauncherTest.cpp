@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Services/ServiceLocator.h"
 #include "engine/manager/IBattleServices.h"
 #include "engine/manager/IRecord.h"
 #include "game/ModuleEmpire.h"
@@ -11,6 +12,7 @@
 #include "game/launcher/Loading.h"
 #include "game/manager/BonusManager.h"
 #include "game/manager/GameDifficultManager.h"
+#include "game/manager/IPreloadManager.h"
 #include "game/manager/ServiceLocator.h"
 #include "game/manager/ServiceUtils.h"
 #include "host/core/Log.h"
@@ -144,6 +146,27 @@ TEST(LauncherTest, StartUpInstallsTheBattleServicesAndEmpireFlagsOverTheShellRec
     EXPECT_FALSE(Engine::Manager::IRecord::Current().IsJapan());
     EXPECT_EQ(IBattleServices::Current().BonusDamage(), 0);
     EXPECT_EQ(IBattleServices::Current().PlayLoopSound(Engine::Manager::Audio{}, nullptr), -1);
+}
+
+// The balance data is built during start-up, registered for the menus and battles, and installed
+// as the engine's view of it.
+TEST(LauncherTest, StartUpPreloadsTheBalanceDataForTheSelectedEmpire) {
+    using Engine::Entities::EntityType;
+    Host::Testing::TempDir dir;
+    {
+        LauncherRun run(dir.Path());
+        Host::Preferences::SetString(Ironvale::Record::k_SelectedEmpire, Ironvale::ModuleEmpire::Egypt);
+        Host::LogCapture log;
+        ASSERT_TRUE(run.StartUp());
+        auto preload = Plexo::ServiceLocator::Resolve<Ironvale::Manager::IPreloadManager>();
+        EXPECT_EQ(Engine::Manager::IPreloadManager::Current(), preload.get());
+        EXPECT_EQ(preload->PlayerEntityProviders()->at(EntityType::Sword)->Path(), "Prefabs/Entities/Egypt/Sword");
+        EXPECT_TRUE(preload->CreatorConfig()->minotaur.has_value()) << "the mercenaries are merged in";
+        EXPECT_EQ(preload->EnemyConfig().LevelEnenyStrategys().size(), 120u);
+        EXPECT_EQ(log.Count("[Balance]"), 0) << "every shipped table reads";
+        ServiceUtils::ResetForTests();
+    }
+    EXPECT_EQ(Engine::Manager::IPreloadManager::Current(), nullptr);
 }
 
 TEST(LauncherTest, WritesTheLauncherPictureAfterLoading) {
