@@ -35,15 +35,6 @@ OrderedJson ReadCreatorTable(std::string_view text, const std::vector<EntityType
     return json;
 }
 
-std::map<std::string, EmpireDefinition> ReadEmpires(std::string_view text) {
-    auto empires = Host::Json::Bind<std::map<std::string, EmpireDefinition>>(ParseObject(text));
-    for (const auto& [id, empire] : empires) {
-        Engine::Strategy::Require(empire.RequiredLevel >= 0, id + ".RequiredLevel", "negative");
-        Engine::Strategy::Require(empire.UnlockPrice >= 0, id + ".UnlockPrice", "negative");
-    }
-    return empires;
-}
-
 }  // namespace
 
 DefaultPreloadManager::DefaultPreloadManager(std::shared_ptr<ConfigManager> configManager)
@@ -71,7 +62,7 @@ Host::Task<void> DefaultPreloadManager::PreloadConfig() {
     co_await Host::NextFrame();
     skillConfigData_ = Engine::Strategy::Skill::SkillConfigData(*_configManager);
     co_await Host::NextFrame();
-    empireDefinitions_ = LoadTable(*_configManager, ConfigKey::Empire, "Configs/empire", ReadEmpires);
+    empireDefinitions_ = LoadTable(*_configManager, ConfigKey::Empire, "Configs/empire", ReadEmpireDefinitions);
     co_await Host::NextFrame();
     boosterConfig_ = LoadTable(*_configManager, ConfigKey::EntityBooster, "Configs/entity_booster_lang",
                                [](std::string_view text) { return Engine::Strategy::Booster::BoosterConfig::Read(text); });
@@ -158,6 +149,15 @@ std::shared_ptr<const UI::CreatorConfig> DefaultPreloadManager::BuildCreatorConf
         return ParseObject(*text);
     };
     return merged(shipped(key), shipped(ConfigKey::EntityCreatorMercenary));
+}
+
+std::map<std::string, EmpireDefinition> DefaultPreloadManager::ReadEmpireDefinitions(std::string_view text) {
+    auto empires = Host::Json::Bind<std::map<std::string, EmpireDefinition>>(ParseObject(text));
+    for (const auto& [id, empire] : empires) {
+        Engine::Strategy::Require(empire.RequiredLevel >= 0, id + ".RequiredLevel", "negative");
+        Engine::Strategy::Require(empire.UnlockPrice >= 0, id + ".UnlockPrice", "negative");
+    }
+    return empires;
 }
 
 std::shared_ptr<const DefaultPreloadManager::EntityProviders> DefaultPreloadManager::BuildEntityProviders(

@@ -51,6 +51,9 @@ public:
     /// empire's template table.
     static std::shared_ptr<const UI::CreatorConfig> BuildCreatorConfig(ConfigManager& configManager,
                                                                        std::string_view empire);
+    /// The empire descriptions of an "empire" text, parsed, bound and checked (no negative level or
+    /// price). Throws Host::Json::ParseError or BindError naming the field.
+    static std::map<std::string, EmpireDefinition> ReadEmpireDefinitions(std::string_view text);
     /// A new factory per entry of the empire's template table.
     static std::shared_ptr<const EntityProviders> BuildEntityProviders(std::string_view empire);
     /// A new pooled factory per projectile and effect template.
