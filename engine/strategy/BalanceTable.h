@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "game/manager/ConfigManager.h"
+#include "engine/manager/IConfigTexts.h"
 #include "host/core/Log.h"
 #include "host/json/Json.h"
 #include "host/json/Record.h"
@@ -82,7 +82,7 @@ inline std::string Clip(std::string_view text, size_t limit = 300) {
 /// (the text resource `shippedResource`) is read instead. A shipped table that does not read is a
 /// fault of the build: its error propagates.
 template <typename Reader>
-auto LoadTable(Ironvale::Manager::ConfigManager& config, std::string_view key, std::string_view shippedResource,
+auto LoadTable(Manager::IConfigTexts& config, std::string_view key, std::string_view shippedResource,
                Reader read) -> decltype(read(std::string_view())) {
     std::string text;
     try {

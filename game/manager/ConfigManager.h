@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/manager/IConfigTexts.h"
 #include "game/manager/IService.h"
 #include "host/core/Clock.h"
 
@@ -28,7 +29,7 @@ public:
 /// text is no JSON object, `keyConfig` has no default, the member is missing in both or does not
 /// convert); GetStringFromKeyConfig and GetIntArrayFromKeyConfig raise ConfigReadError.
 /// Main thread only.
-class ConfigManager : public IService {
+class ConfigManager : public IService, public Engine::Manager::IConfigTexts {
 public:
     static constexpr std::string_view ServiceName = "ConfigManager";
 
@@ -44,7 +45,7 @@ public:
     virtual int32_t GetInt(std::string_view key) = 0;
     virtual float GetFloat(std::string_view key) = 0;
     /// The whole text; empty when the key has no value at all.
-    virtual std::string GetString(std::string_view key) = 0;
+    std::string GetString(std::string_view key) override = 0;
 
     /// The member converted to an integer: a fraction rounds to the nearest integer (halves to
     /// even), a text holding a whole number is parsed, a flag is 1 or 0; 0 on any failure.

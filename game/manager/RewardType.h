@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "engine/strategy/subscription/RewardType.h"
 
 namespace Ironvale::Manager {
 
-/// What a gift pays out: coins, gems or a booster.
-enum class RewardType : int32_t { Gold = 0, Gem = 1, Booster = 2 };
+/// What a gift pays out: Gold 0, Gem 1, Booster 2.
+using RewardType = Engine::Strategy::Subscription::RewardType;
 
 }  // namespace Ironvale::Manager

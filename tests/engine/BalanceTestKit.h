@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/manager/IPreloadManager.h"
-#include "game/manager/ConfigManager.h"
+#include "engine/manager/IConfigTexts.h"
 
 namespace BalanceTest {
 
@@ -30,28 +30,15 @@ struct FakePreload : Engine::Manager::IPreloadManager {
 };
 
 /// Remote configuration of whole texts by key; a key it lacks reads as the empty text.
-struct TextConfig : Ironvale::Manager::ConfigManager {
+struct TextConfig : Engine::Manager::IConfigTexts {
     std::map<std::string, std::string, std::less<>> texts;
-    mutable std::map<std::string, int, std::less<>> reads;
+    std::map<std::string, int, std::less<>> reads;
 
-    Host::Task<bool> Initialize() override { return Host::Task<bool>::FromResult(true); }
-    Host::WallClock::TimePoint Timestamp() override { return {}; }
-    void SetDefaultInt(std::string_view, int32_t) override {}
-    void SetDefaultFloat(std::string_view, float) override {}
-    void SetDefaultString(std::string_view key, std::string_view value) override { texts[std::string(key)] = value; }
-    void SetDefaultBool(std::string_view, bool) override {}
-    bool GetBool(std::string_view) override { return false; }
-    int32_t GetInt(std::string_view) override { return 0; }
-    float GetFloat(std::string_view) override { return 0; }
     std::string GetString(std::string_view key) override {
         ++reads[std::string(key)];
         auto it = texts.find(key);
         return it == texts.end() ? std::string() : it->second;
     }
-    int32_t GetIntFromKeyConfig(std::string_view, std::string_view) override { return 0; }
-    float GetFloatFromKeyConfig(std::string_view, std::string_view) override { return 0; }
-    std::optional<std::string> GetStringFromKeyConfig(std::string_view, std::string_view) override { return {}; }
-    std::vector<int32_t> GetIntArrayFromKeyConfig(std::string_view, std::string_view) override { return {}; }
 };
 
 }  // namespace BalanceTest

@@ -6,13 +6,13 @@ namespace Engine::Strategy::Skill {
 
 namespace {
 
-SkillConfig Load(Ironvale::Manager::ConfigManager& config, std::string_view key, std::string_view shipped) {
+SkillConfig Load(Manager::IConfigTexts& config, std::string_view key, std::string_view shipped) {
     return LoadTable(config, key, shipped, [](std::string_view text) { return SkillConfig::Read(text); });
 }
 
 }  // namespace
 
-SkillConfigData::SkillConfigData(Ironvale::Manager::ConfigManager& configManager)
+SkillConfigData::SkillConfigData(Manager::IConfigTexts& configManager)
     : basic_(Load(configManager, "entity_skills_v2", "Configs/entity_skills_lang")),
       roman_(Load(configManager, "roman_entity_skills", "Configs/roman_entity_skills")),
       viking_(Load(configManager, "viking_entity_skills", "Configs/viking_entity_skills")),

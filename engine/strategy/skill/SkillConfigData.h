@@ -4,8 +4,8 @@
 
 #include "engine/strategy/skill/SkillConfig.h"
 
-namespace Ironvale::Manager {
-class ConfigManager;
+namespace Engine::Manager {
+class IConfigTexts;
 }
 
 namespace Engine::Strategy::Skill {
@@ -19,7 +19,7 @@ public:
     /// "japan_entity_skills_v2", "egypt_entity_skills", "mongolia_entity_skills" and
     /// "mercenary_entity_skills", in this order. A remote table that does not read is logged and
     /// replaced by the one shipped with the game; a shipped table that does not read throws.
-    explicit SkillConfigData(Ironvale::Manager::ConfigManager& configManager);
+    explicit SkillConfigData(Manager::IConfigTexts& configManager);
 
     const SkillConfig& SkillConfigBasic() const { return basic_; }
     const SkillConfig& SkillConfigRoman() const { return roman_; }

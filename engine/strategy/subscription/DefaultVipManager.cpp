@@ -7,8 +7,6 @@
 
 namespace Engine::Strategy::Subscription {
 
-using Ironvale::Manager::RewardType;
-
 namespace {
 
 SubscriptionType TypeOrThrow(const std::string& type) {
@@ -50,7 +48,7 @@ DefaultVipManager::VipConfig DefaultVipManager::VipConfig::Read(std::string_view
     return config;
 }
 
-DefaultVipManager::DefaultVipManager(Ironvale::Manager::ConfigManager& configManager)
+DefaultVipManager::DefaultVipManager(Manager::IConfigTexts& configManager)
     : vipConfig(LoadTable(configManager, "vip_config", "Configs/vip_config",
                           [](std::string_view text) { return VipConfig::Read(text); })) {}
 

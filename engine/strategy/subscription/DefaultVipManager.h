@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/entities/BoosterType.h"
-#include "game/manager/RewardType.h"
+#include "engine/strategy/subscription/RewardType.h"
 #include "host/json/Record.h"
 
-namespace Ironvale::Manager {
-class ConfigManager;
+namespace Engine::Manager {
+class IConfigTexts;
 }
 
 namespace Engine::Strategy::Subscription {
@@ -33,7 +33,7 @@ public:
     int32_t Amount() const { return amount_; }
 
     /// Gold for "gold", Gem for "gem", Booster for any other text.
-    Ironvale::Manager::RewardType GetRewardType() const;
+    RewardType GetRewardType() const;
     /// The booster whose exact name is the reward; MinerHarder for any other text (also "gold").
     Entities::BoosterType GetBoosterType() const;
 
@@ -90,7 +90,7 @@ public:
 
     /// Reads "vip_config" at once; a remote table that does not read is logged and the shipped one
     /// is used.
-    explicit DefaultVipManager(Ironvale::Manager::ConfigManager& configManager);
+    explicit DefaultVipManager(Manager::IConfigTexts& configManager);
 
     /// The table of a column.
     const VipReward& GetVipReward(SubscriptionType type) const;

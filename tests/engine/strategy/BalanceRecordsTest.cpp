@@ -256,13 +256,13 @@ TEST(BoosterConfig, ExactTypeNamesEffectKindsAndTargets) {
 }
 
 TEST(GiftTrackRewards, RewardKindsBoosterNamesAndColumns) {
-    const std::tuple<const char*, Ironvale::Manager::RewardType, BoosterType> lines[] = {
-        {"gem", Ironvale::Manager::RewardType::Gem, BoosterType::MinerHarder},
-        {"gold", Ironvale::Manager::RewardType::Gold, BoosterType::MinerHarder},
-        {"Griffon", Ironvale::Manager::RewardType::Booster, BoosterType::Griffon},
-        {"Training", Ironvale::Manager::RewardType::Booster, BoosterType::Training},
-        {"griffon", Ironvale::Manager::RewardType::Booster, BoosterType::MinerHarder},
-        {"Gem", Ironvale::Manager::RewardType::Booster, BoosterType::MinerHarder},
+    const std::tuple<const char*, Engine::Strategy::Subscription::RewardType, BoosterType> lines[] = {
+        {"gem", Engine::Strategy::Subscription::RewardType::Gem, BoosterType::MinerHarder},
+        {"gold", Engine::Strategy::Subscription::RewardType::Gold, BoosterType::MinerHarder},
+        {"Griffon", Engine::Strategy::Subscription::RewardType::Booster, BoosterType::Griffon},
+        {"Training", Engine::Strategy::Subscription::RewardType::Booster, BoosterType::Training},
+        {"griffon", Engine::Strategy::Subscription::RewardType::Booster, BoosterType::MinerHarder},
+        {"Gem", Engine::Strategy::Subscription::RewardType::Booster, BoosterType::MinerHarder},
     };
     for (auto [reward, kind, booster] : lines) {
         ElementReward line(reward, 5);

@@ -258,7 +258,7 @@ TEST_F(ShippedData, GiftTrackColumnsPayGoldGemsOrNamedBoosters) {
         ASSERT_FALSE(elements.empty());
         for (const auto& line : elements) {
             EXPECT_GT(line.Amount(), 0);
-            if (line.GetRewardType() == Ironvale::Manager::RewardType::Booster) {
+            if (line.GetRewardType() == Engine::Strategy::Subscription::RewardType::Booster) {
                 EXPECT_TRUE(Engine::Strategy::Booster::ParseBoosterType(line.Reward()).has_value()) << line.Reward();
             }
         }
