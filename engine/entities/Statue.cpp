@@ -6,7 +6,6 @@
 namespace Engine::Entities {
 
 HOST_REGISTER_COMPONENT(Statue, "Statue");
-HOST_REGISTER_COMPONENT(EnemyControl, "EnemyControl");
 HOST_REGISTER_COMPONENT(Soldier, "Soldier");
 HOST_REGISTER_COMPONENT(Wizard, "Wizard");
 

@@ -12,15 +12,4 @@ protected:
     void Awake() override { SetType(EntityType::Statue); }
 };
 
-/// Base of the enemy army controllers; counts the enemy army per slot (with its own rules).
-class EnemyControl : public Entity {
-    ENGINE_ENTITY(EnemyControl, Entity)
-
-public:
-    /// An enemy unit of that type was created.
-    virtual void AddSoldier(EntityType type) {}
-    /// An enemy unit of that type died.
-    virtual void RemoveSoldier(EntityType type) {}
-};
-
 }  // namespace Engine::Entities

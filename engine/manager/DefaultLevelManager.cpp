@@ -4,6 +4,7 @@
 
 #include "engine/components/Health.h"
 #include "engine/components/PointComponent.h"
+#include "engine/entities/EnemyControl.h"
 #include "engine/entities/Statue.h"
 #include "engine/manager/IEntityManager.h"
 #include "engine/manager/IPreloadManager.h"

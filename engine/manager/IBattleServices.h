@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/entities/EntityType.h"
@@ -39,6 +41,9 @@ public:
     /// The player's stored skill levels by unit type (UpgradeManager.GetSkills), the mercenaries'
     /// from their own store.
     virtual std::map<Entities::EntityType, std::vector<int32_t>> GetSkills() const = 0;
+    /// The whole remote-configuration text under `key` (the shipped default when nothing was
+    /// fetched); empty when there is none. The reader parses and checks it.
+    virtual std::string GetConfigString(std::string_view key) const { return {}; }
 
     /// The installed services, or silent stand-ins. Not owned.
     static IBattleServices& Current();

@@ -19,6 +19,8 @@ public:
     virtual bool IsEnemyJapan() const = 0;
     virtual bool IsEnemyEgypt() const = 0;
     virtual bool IsEnemyMongolia() const = 0;
+    /// The running battle is an empire's trial battle (false unless the record says so).
+    virtual bool IsTrial() const { return false; }
 
     /// The installed record, or a record whose flags are all false. Not owned.
     static const IRecord& Current();

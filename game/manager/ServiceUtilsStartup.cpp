@@ -147,7 +147,8 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     ServiceLocator::Register(freeData);
     ServiceLocator::Register(bonus);
     ServiceLocator::Register(configManager);
-    run.battleServices = std::make_unique<ShellBattleServices>(audioManager, bonus, difficulty, upgradeManager);
+    run.battleServices = std::make_unique<ShellBattleServices>(audioManager, bonus, difficulty, upgradeManager,
+                                                              configManager);
     Engine::Manager::IBattleServices::SetCurrent(run.battleServices.get());
     Engine::Manager::IRecord::SetCurrent(&run.recordFlags);
 

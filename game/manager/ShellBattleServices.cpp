@@ -4,6 +4,7 @@
 #include "game/Record.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/BonusManager.h"
+#include "game/manager/ConfigManager.h"
 #include "game/manager/GameDifficultManager.h"
 #include "game/manager/UpgradeManager.h"
 
@@ -11,9 +12,10 @@ namespace Ironvale::Manager {
 
 ShellBattleServices::ShellBattleServices(std::shared_ptr<AudioManager> audio, std::shared_ptr<BonusManager> bonus,
                                          std::shared_ptr<GameDifficultManager> difficulty,
-                                         std::shared_ptr<UpgradeManager> upgrades)
+                                         std::shared_ptr<UpgradeManager> upgrades,
+                                         std::shared_ptr<ConfigManager> config)
     : audio_(std::move(audio)), bonus_(std::move(bonus)), difficulty_(std::move(difficulty)),
-      upgrades_(std::move(upgrades)) {}
+      upgrades_(std::move(upgrades)), config_(std::move(config)) {}
 
 int32_t ShellBattleServices::BonusDamage() const { return bonus_ ? bonus_->BonusDamage() : 0; }
 
@@ -54,6 +56,10 @@ std::map<Engine::Entities::EntityType, std::vector<int32_t>> ShellBattleServices
     return levels;
 }
 
+std::string ShellBattleServices::GetConfigString(std::string_view key) const {
+    return config_ ? config_->GetString(key) : std::string();
+}
+
 bool ShellRecordFlags::IsRoman() const { return Record::IsRoman(); }
 bool ShellRecordFlags::IsViking() const { return Record::IsViking(); }
 bool ShellRecordFlags::IsJapan() const { return Record::IsJapan(); }
@@ -64,5 +70,6 @@ bool ShellRecordFlags::IsEnemyViking() const { return Record::IsEnemyViking(); }
 bool ShellRecordFlags::IsEnemyJapan() const { return Record::IsEnemyJapan(); }
 bool ShellRecordFlags::IsEnemyEgypt() const { return Record::IsEnemyEgypt(); }
 bool ShellRecordFlags::IsEnemyMongolia() const { return Record::IsEnemyMongolia(); }
+bool ShellRecordFlags::IsTrial() const { return Record::IsTrial(); }
 
 }  // namespace Ironvale::Manager

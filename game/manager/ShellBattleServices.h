@@ -10,17 +10,19 @@ namespace Ironvale::Manager {
 
 class AudioManager;
 class BonusManager;
+class ConfigManager;
 class GameDifficultManager;
 class UpgradeManager;
 
-/// The battle's view of the shell: sounds through the audio service, the carry-over damage bonus
+/// The battle's view of the shell: sounds through the audio service, remote-configuration texts, the carry-over damage bonus
 /// and the streak factor from their records, the player's skill levels from the upgrade stores. Start-up installs one for the process once the
 /// services are registered; it shares ownership of them. Main thread only.
 class ShellBattleServices final : public Engine::Manager::IBattleServices {
 public:
     ShellBattleServices(std::shared_ptr<AudioManager> audio, std::shared_ptr<BonusManager> bonus,
                         std::shared_ptr<GameDifficultManager> difficulty,
-                        std::shared_ptr<UpgradeManager> upgrades = nullptr);
+                        std::shared_ptr<UpgradeManager> upgrades = nullptr,
+                        std::shared_ptr<ConfigManager> config = nullptr);
 
     int32_t BonusDamage() const override;
     float GetEnemyPowerBooster() const override;
@@ -33,6 +35,8 @@ public:
     /// The regular store's levels, with those of the mercenaries from the mercenary store (each
     /// unit type's levels live in the store of its kind).
     std::map<Engine::Entities::EntityType, std::vector<int32_t>> GetSkills() const override;
+    /// The remote-configuration text of `key` (empty without a configuration service).
+    std::string GetConfigString(std::string_view key) const override;
 
     /// The battle scene sets this while it runs; unset, a fallen statue's boss is not handled.
     std::function<void()> onStatueDestroy;
@@ -42,6 +46,7 @@ private:
     std::shared_ptr<BonusManager> bonus_;
     std::shared_ptr<GameDifficultManager> difficulty_;
     std::shared_ptr<UpgradeManager> upgrades_;
+    std::shared_ptr<ConfigManager> config_;
 };
 
 /// The player record's empire flags as the battle reads them. Start-up installs one with the
@@ -58,6 +63,7 @@ public:
     bool IsEnemyJapan() const override;
     bool IsEnemyEgypt() const override;
     bool IsEnemyMongolia() const override;
+    bool IsTrial() const override;
 };
 
 }  // namespace Ironvale::Manager

@@ -13,6 +13,7 @@
 #include "engine/components/KillTrigger.h"
 #include "engine/components/PointComponent.h"
 #include "engine/components/Updater.h"
+#include "engine/entities/EnemyControl.h"
 #include "engine/entities/Markers.h"
 #include "engine/entities/Miner.h"
 #include "engine/entities/Soldier.h"
