@@ -51,12 +51,12 @@ struct Ambience : Engine::Entities::IAmbushAmbience {
 // A level's BoosterControl (with its Boostable) registered in a battle world, and the battle's
 // booster service over it recording the progress it forwards.
 struct Boosted {
-    Boosted() {
+    explicit Boosted(const std::string& table = kTable) {
         control = w.Make<BoosterControl>("BoosterControl");
         control->gameObject()->AddComponent<Boostable>();
         w.world.hub->AddEntity(control);
         manager = std::make_unique<DefaultBoosterManager>(
-            w.world.hub.get(), BoosterConfig::Read(kTable),
+            w.world.hub.get(), BoosterConfig::Read(table),
             [this](BoosterType type, float progress) { this->progress.emplace_back(type, progress); });
     }
     bool On(EntityType type, IDBooster id) const { return w.ally.IsBoosterEnable(type, id); }
@@ -253,4 +253,37 @@ TEST(BoosterManager, AControlOutlivingItsManagerNoLongerCallsIt) {
     b.w.Steps(10);
     EXPECT_EQ(b.progress.size(), seen);
     EXPECT_TRUE(b.On(EntityType::Sword, IDBooster::Damage)) << "the running effect carries on";
+}
+
+TEST(BoosterShipped, EveryShippedBoosterReachesWhatTheBattleReads) {
+    auto text = Host::Resources::LoadText("Configs/entity_booster_lang");
+    ASSERT_TRUE(text);
+    const BoosterConfig shipped = BoosterConfig::Read(*text);
+    EXPECT_EQ(shipped.EntityBoosters().size(), 10u);
+    for (const auto& [type, booster] : shipped.EntityBoosters()) {
+        SCOPED_TRACE(booster.Name());
+        Boosted b(*text);
+        b.w.level.makeInstant = [&](const ScriptedLevel::Instant&) -> Engine::Entities::Entity* {
+            return b.w.world.Make<TestUnit>(FactionType::Ally);
+        };
+        b.manager->ApplyBooster(type);
+        size_t units = 0;
+        for (const auto& e : booster.Elements()) {
+            IDBooster id = Engine::Strategy::Booster::ConvertToIDBooster(e.id);
+            EntityType target = Engine::Strategy::Booster::ConvertToEntityType(e.target);
+            ASSERT_NE(id, IDBooster::Unknown) << e.id;
+            ASSERT_NE(target, EntityType::Unknown) << e.target;
+            if (id == IDBooster::Provider) units += 1;
+            if (id == IDBooster::Ambush) units += size_t(e.amount);
+            if (id == IDBooster::Provider || id == IDBooster::Ambush || id == IDBooster::Health) continue;
+            EXPECT_TRUE(b.On(target, id)) << e.id;
+            EXPECT_GT(e.time_effect, 0) << e.id;
+            // The training readers look the booster up under miners.
+            if (id == IDBooster::SpeedTraining) {
+                EXPECT_EQ(target, EntityType::Miner);
+            }
+        }
+        EXPECT_EQ(b.w.level.instants.size(), units);
+        EXPECT_FALSE(b.EnemyTouched());
+    }
 }

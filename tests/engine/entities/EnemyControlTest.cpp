@@ -675,3 +675,25 @@ TEST(EnemyControlPlay, TheDefenceEnemyHoldsCounterAttacksOnTimeAndTheLevelEndsOn
     p.w.Steps(120);
     EXPECT_EQ(p.w.level.completed, (std::vector<bool>{true}));
 }
+
+TEST(EnemyControlShipped, EveryShippedDefenceLevelSendsAFirstWaveAndCounterAttacks) {
+    auto text = Host::Resources::LoadText("Configs/enemy_strategy");
+    ASSERT_TRUE(text);
+    const auto config = Engine::Strategy::Level::EnemyConfig::Read(*text);
+    int levels = 0;
+    for (size_t i = 0; i < config.LevelEnenyStrategys().size(); ++i) {
+        const auto& plan = config.LevelEnenyStrategys()[i];
+        if (plan.Mode() != "defense") continue;
+        const int32_t level = static_cast<int32_t>(i + 1);
+        SCOPED_TRACE(level);
+        Host::LogCapture log;
+        Controlled<EnemyControlDefense> c(plan, level);
+        c.Begin();
+        EXPECT_FALSE(c.w.level.defenseUnits.empty());
+        EXPECT_GT(c.control->NumAttack(), 0);
+        EXPECT_GT(c.control->AttackDelay(), 0.0f);
+        EXPECT_EQ(log.Entries().size(), 0u);
+        ++levels;
+    }
+    EXPECT_EQ(levels, 12);
+}
