@@ -27,8 +27,8 @@ void Boostable::OnDestroy() {
     EntityComponent::OnDestroy();
 }
 
-void Boostable::ApplyBooster(BoosterType boosterType, IDBooster idBooster, EntityType entityType, int32_t amount,
-                             int32_t timeEffect) {
+void Boostable::ApplyBooster(BoosterType boosterType, IDBooster idBooster, EntityType entityType,
+                             int32_t amount, int32_t timeEffect) {
     auto& byId = boosters_[boosterType];
     auto found = byId.find(idBooster);
     if (found != byId.end()) {
@@ -42,10 +42,15 @@ void Boostable::ApplyBooster(BoosterType boosterType, IDBooster idBooster, Entit
         return;
     }
     auto booster = std::make_unique<Booster>(
-        boosterType, idBooster, std::make_unique<Strategy::CountDown::AutoCountDown>(static_cast<float>(timeEffect)),
-        entityType, amount);
-    booster->BoostCallback = [this](BoosterType, IDBooster id, EntityType type, int32_t value) { Boost(id, type, value); };
-    booster->TimeEndCallback = [this](BoosterType type, IDBooster id, EntityType unit) { EndBoost(type, id, unit); };
+        boosterType, idBooster,
+        std::make_unique<Strategy::CountDown::AutoCountDown>(static_cast<float>(timeEffect)), entityType,
+        amount);
+    booster->BoostCallback = [this](BoosterType, IDBooster id, EntityType type, int32_t value) {
+        Boost(id, type, value);
+    };
+    booster->TimeEndCallback = [this](BoosterType type, IDBooster id, EntityType unit) {
+        EndBoost(type, id, unit);
+    };
     booster->ProcessCallback = [this](BoosterType type, float progress) { Process(type, progress); };
     Booster& started = *booster;
     byId.emplace(idBooster, std::move(booster));
@@ -83,7 +88,8 @@ void Boostable::EndBoost(BoosterType type, IDBooster id, EntityType entityType) 
     for (auto& [otherType, byId] : boosters_) {
         if (otherType == type) continue;
         auto other = byId.find(id);
-        if (other == byId.end() || !other->second->IsCounting() || other->second->GetEntityType() != entityType)
+        if (other == byId.end() || !other->second->IsCounting() ||
+            other->second->GetEntityType() != entityType)
             continue;
         Boost(id, entityType, other->second->Amount());
         return;

@@ -23,13 +23,14 @@ namespace Engine::Components {
 class Boostable : public EntityComponent {
 public:
     using Booster = Strategy::Booster::CountDownBooster;
-    using BoosterMap = std::map<Entities::BoosterType, std::map<Manager::IDBooster, std::unique_ptr<Booster>>>;
+    using BoosterMap =
+        std::map<Entities::BoosterType, std::map<Manager::IDBooster, std::unique_ptr<Booster>>>;
 
     /// Starts the timed effect `idBooster` of `boosterType` for `timeEffect` seconds, or lengthens
     /// it by that much while it runs (keeping its first unit type and amount), or restarts it
     /// with that duration after it ended.
-    void ApplyBooster(Entities::BoosterType boosterType, Manager::IDBooster idBooster, Entities::EntityType entityType,
-                      int32_t amount, int32_t timeEffect);
+    void ApplyBooster(Entities::BoosterType boosterType, Manager::IDBooster idBooster,
+                      Entities::EntityType entityType, int32_t amount, int32_t timeEffect);
     /// Stops that count-down now (no end callback).
     void StopBooster(Entities::BoosterType boosterType, Manager::IDBooster idBooster);
     /// One fixed step of every count-down.

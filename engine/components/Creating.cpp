@@ -49,7 +49,8 @@ void Creating::Initalize(FactionType factionType, EntityType entityType, ICreate
         if (auto* ring = button->GetProgress()) {
             progressRadial_ = ring;
             Host::Transform* t = ring->transform();
-            if (t->childCount() > 0) totalText_ = t->GetChild(0)->gameObject()->GetComponent<Host::UI::Text>();
+            if (t->childCount() > 0)
+                totalText_ = t->GetChild(0)->gameObject()->GetComponent<Host::UI::Text>();
         }
     }
     initialized_ = true;
@@ -103,7 +104,9 @@ Manager::IControlManager* Creating::ControlManager() const {
     return IsAlly ? hub->ControlManager() : hub->EnemyControlManager();
 }
 
-float Creating::FinalSeconds() const { return reduce_ ? baseSeconds_ * (1 - *reduce_) : baseSeconds_; }
+float Creating::FinalSeconds() const {
+    return reduce_ ? baseSeconds_ * (1 - *reduce_) : baseSeconds_;
+}
 
 void Creating::SetReduce(std::optional<float> reduce) {
     if (reduce && !std::isfinite(*reduce)) {
@@ -120,7 +123,8 @@ void Creating::UpdateCreating(float delta) {
     if (timeProgress_ > final) {
         // The reduction lasts until the first unit finished after the booster has ended.
         auto* control = ControlManager();
-        if (!control || !control->IsBoosterEnable(EntityType::Miner, Manager::IDBooster::SpeedTraining)) reduce_.reset();
+        if (!control || !control->IsBoosterEnable(EntityType::Miner, Manager::IDBooster::SpeedTraining))
+            reduce_.reset();
         timeProgress_ = 0;
         total_ -= 1;
         bool finished = total_ <= 0;
@@ -130,7 +134,8 @@ void Creating::UpdateCreating(float delta) {
             WriteCounter();
             Fill(1);
         }
-        if (createDoneCallback_) createDoneCallback_(factionType_, entityType_, kClassResult, finished, false);
+        if (createDoneCallback_)
+            createDoneCallback_(factionType_, entityType_, kClassResult, finished, false);
         return;
     }
     if (progressRadial_) Fill(final > 0 ? (final - timeProgress_) / final : 0);

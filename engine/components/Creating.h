@@ -40,8 +40,8 @@ public:
 class Creating : public EntityComponent {
 public:
     /// (side, type, class text, finished: no unit left, cancelled: the last unit was taken off).
-    using CreateDoneCallback =
-        std::function<void(FactionType, Entities::EntityType, const std::string&, bool finished, bool cancelled)>;
+    using CreateDoneCallback = std::function<void(FactionType, Entities::EntityType, const std::string&,
+                                                  bool finished, bool cancelled)>;
     /// The class text of trained units.
     static constexpr const char* kClassResult = "class_buy_done";
 

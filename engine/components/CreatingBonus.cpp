@@ -36,7 +36,8 @@ void CreatingBonus::OnDestroy() {
     EntityComponent::OnDestroy();
 }
 
-void CreatingBonus::Initalize(FactionType factionType, EntityType entityType, CreateDoneCallback createDoneCallback) {
+void CreatingBonus::Initalize(FactionType factionType, EntityType entityType,
+                              CreateDoneCallback createDoneCallback) {
     factionType_ = factionType;
     entityType_ = entityType;
     createDoneCallback_ = std::move(createDoneCallback);

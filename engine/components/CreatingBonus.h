@@ -26,7 +26,8 @@ public:
     /// (side, type, count).
     using CreateDoneCallback = std::function<void(FactionType, Entities::EntityType, int32_t)>;
 
-    void Initalize(FactionType factionType, Entities::EntityType entityType, CreateDoneCallback createDoneCallback);
+    void Initalize(FactionType factionType, Entities::EntityType entityType,
+                   CreateDoneCallback createDoneCallback);
     void StartCreate(float seconds, int32_t total);
     void StopCreate();
     void UpdateCreating(float delta);

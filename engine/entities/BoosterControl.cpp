@@ -33,7 +33,9 @@ void BoosterControl::Reflect(Host::Fields<BoosterControl>& f) {
     f.Field("m_AmbushSpot", &BoosterControl::m_AmbushSpot);
 }
 
-void BoosterControl::SetAmbienceFactory(AmbienceFactory factory) { Factory() = std::move(factory); }
+void BoosterControl::SetAmbienceFactory(AmbienceFactory factory) {
+    Factory() = std::move(factory);
+}
 
 void BoosterControl::Awake() {
     if (auto* updater = GetComponent<Components::Updater>()) {
@@ -84,15 +86,16 @@ void BoosterControl::Process(BoosterType type, float progress) {
     if (ProcessCallback) ProcessCallback(type, progress);
 }
 
-void BoosterControl::ApplyCountDownBooster(BoosterType boosterType, IDBooster idBooster, EntityType entityType,
-                                           int32_t amount, int32_t timeEffect) {
+void BoosterControl::ApplyCountDownBooster(BoosterType boosterType, IDBooster idBooster,
+                                           EntityType entityType, int32_t amount, int32_t timeEffect) {
     if (auto* b = boostable()) b->ApplyBooster(boosterType, idBooster, entityType, amount, timeEffect);
 }
 
 void BoosterControl::ApplyProvideBooster(BoosterType, EntityType entityType, int32_t, bool limited) {
     auto* hub = EntityManager();
     auto* level = hub ? hub->LevelManager() : nullptr;
-    if (level) level->CreateInstantNewSoldier(entityType, FactionType::Ally, kClassResult, std::nullopt, limited);
+    if (level)
+        level->CreateInstantNewSoldier(entityType, FactionType::Ally, kClassResult, std::nullopt, limited);
 }
 
 void BoosterControl::ApplyHealthBooster(BoosterType, EntityType, int32_t amount) {
@@ -125,11 +128,13 @@ void BoosterControl::ApplyAmbushBooster(BoosterType, EntityType entityType, int3
         // Read afresh for every unit: a unit's arrival may move the spot.
         Host::Vector3 size = area ? area->ScaledSize() : place->localScale();
         Host::Vector3 at = place->position();
-        Host::Vector3 drop{at.x + random.Range(-size.x / 2, size.x / 2), at.y + random.Range(-size.y / 2, size.y / 2),
-                           at.z};
-        Entity* unit = level->CreateInstantNewSoldier(entityType, FactionType::Ally, kClassResult, drop, false);
+        Host::Vector3 drop{at.x + random.Range(-size.x / 2, size.x / 2),
+                           at.y + random.Range(-size.y / 2, size.y / 2), at.z};
+        Entity* unit =
+            level->CreateInstantNewSoldier(entityType, FactionType::Ally, kClassResult, drop, false);
         if (!unit) return;
-        if (auto* soldier = dynamic_cast<Soldier*>(unit); soldier && ambience) ambience->AddSoldier(soldier, true);
+        if (auto* soldier = dynamic_cast<Soldier*>(unit); soldier && ambience)
+            ambience->AddSoldier(soldier, true);
     }
 }
 

@@ -65,7 +65,9 @@ public:
     /// `amount` units of `entityType` dropped at random points of the ambush spot, until the level
     /// manager refuses one.
     void ApplyAmbushBooster(BoosterType boosterType, EntityType entityType, int32_t amount);
-    void setProcessCallback(std::function<void(BoosterType, float)> callback) { ProcessCallback = std::move(callback); }
+    void setProcessCallback(std::function<void(BoosterType, float)> callback) {
+        ProcessCallback = std::move(callback);
+    }
 
     /// A running booster's progress (type, elapsed over duration), every step.
     std::function<void(BoosterType, float)> ProcessCallback;

@@ -24,7 +24,7 @@ using Manager::ControlCommand;
 namespace {
 
 constexpr EntityType kSlotTypes[EnemyControl::kSlotCount] = {
-    EntityType::Miner, EntityType::Sword, EntityType::Archer, EntityType::Spear,
+    EntityType::Miner,  EntityType::Sword, EntityType::Archer, EntityType::Spear,
     EntityType::Wizard, EntityType::Giant, EntityType::Minion,
 };
 
@@ -78,7 +78,9 @@ void EnemyControl::Begin() {
     levelManager_ = hub ? hub->LevelManager() : nullptr;
 }
 
-Manager::ILevelManager* EnemyControl::LevelManager() const { return EntityManager() ? levelManager_ : nullptr; }
+Manager::ILevelManager* EnemyControl::LevelManager() const {
+    return EntityManager() ? levelManager_ : nullptr;
+}
 
 void EnemyControl::SetArmy(std::vector<int32_t> soldiers, std::string_view what) {
     const std::vector<int32_t> given = soldiers;
@@ -103,11 +105,12 @@ void EnemyControl::SetArmy(std::vector<int32_t> soldiers, std::string_view what)
     if (!problems.empty()) {
         // Remote plans are outside data: quote at most the first slots.
         auto shown = [](const std::vector<int32_t>& v) {
-            std::string out = fmt::format("{}", fmt::join(v.begin(), v.begin() + std::min<size_t>(v.size(), 16), ", "));
+            std::string out =
+                fmt::format("{}", fmt::join(v.begin(), v.begin() + std::min<size_t>(v.size(), 16), ", "));
             return v.size() > 16 ? out + ", ..." : out;
         };
-        Host::Log::Warningf("[EnemyControl] {} \"soldiers\" [{}]: {}; the army reads [{}]", what, shown(given), problems,
-                            shown(soldiers));
+        Host::Log::Warningf("[EnemyControl] {} \"soldiers\" [{}]: {}; the army reads [{}]", what,
+                            shown(given), problems, shown(soldiers));
     }
     maxSoldiers_ = std::move(soldiers);
     currentSoldier_.assign(maxSoldiers_.size() + 1, 0);
@@ -171,7 +174,8 @@ Status EnemyControl::Attack() {
     if (!level) return Status::Failure;
     if (!canAttack_) {
         // Wall-clock time on purpose: a paused game still wears the ban off.
-        std::chrono::duration<double, std::ratio<60>> since = Host::WallClock::Current().UtcNow() - startTime_;
+        std::chrono::duration<double, std::ratio<60>> since =
+            Host::WallClock::Current().UtcNow() - startTime_;
         if (since.count() > kBanMinutes) canAttack_ = true;
     }
     if (!canAttack_) return Status::Success;

@@ -85,8 +85,8 @@ void EnemyControlSettings::ReadThresholds(std::string_view enemyControl) {
         }
     }
     if (!problems.empty())
-        Host::Log::Warningf("[EnemyControl] \"{}\": {}; those thresholds keep their defaults", kEnemyControlKey,
-                            problems);
+        Host::Log::Warningf("[EnemyControl] \"{}\": {}; those thresholds keep their defaults",
+                            kEnemyControlKey, problems);
 }
 
 void EnemyControlSettings::ReadSwitches(std::string_view functionConfig) {
@@ -112,13 +112,14 @@ void EnemyControlSettings::ReadSwitches(std::string_view functionConfig) {
             } else if (kind == Kind::Double && std::trunc(it->get<double>()) == it->get<double>()) {
                 *m.into = it->get<double>() == 1.0;
             } else {
-                Note(problems, fmt::format("\"{}\" is {}, not a whole number", m.key, Host::Json::KindName(*it)));
+                Note(problems,
+                     fmt::format("\"{}\" is {}, not a whole number", m.key, Host::Json::KindName(*it)));
             }
         }
     }
     if (!problems.empty())
-        Host::Log::Warningf("[EnemyControl] \"{}\": {}; those switches keep their defaults", kFunctionConfigKey,
-                            problems);
+        Host::Log::Warningf("[EnemyControl] \"{}\": {}; those switches keep their defaults",
+                            kFunctionConfigKey, problems);
 }
 
 void EnemyControlDual::Reflect(Host::Fields<EnemyControlDual>& f) {
@@ -183,12 +184,14 @@ void EnemyControlDual::LowLevelDraw(Manager::ILevelManager& level) {
     open_.clear();
     // Miners (slot 0) come only from the fallback.
     for (size_t i = 1; i < max.size(); ++i)
-        if (current[i] < max[i] && ConvertToEntityType(static_cast<int32_t>(i))) open_.push_back(static_cast<int32_t>(i));
+        if (current[i] < max[i] && ConvertToEntityType(static_cast<int32_t>(i)))
+            open_.push_back(static_cast<int32_t>(i));
     if (open_.empty()) {
         MinerFallback(level);
         return;
     }
-    int32_t slot = open_[static_cast<size_t>(Host::Random::Default().Range(0, static_cast<int>(open_.size())))];
+    int32_t slot =
+        open_[static_cast<size_t>(Host::Random::Default().Range(0, static_cast<int>(open_.size())))];
     isReadyToCreateNewEntity_ = false;
     Order(level, slot);
 }
@@ -200,11 +203,13 @@ void EnemyControlDual::HighLevelDraw(Manager::ILevelManager& level) {
     lotery_.clear();
     for (size_t i = 1; i < max.size(); ++i) {
         // A plan longer than the army's slots: the extra slots have no unit to train.
-        if (2 * static_cast<int64_t>(current[i]) >= max[i] || !ConvertToEntityType(static_cast<int32_t>(i))) continue;
+        if (2 * static_cast<int64_t>(current[i]) >= max[i] || !ConvertToEntityType(static_cast<int32_t>(i)))
+            continue;
         lotery_.insert(lotery_.end(), static_cast<size_t>(max[i]), static_cast<int32_t>(i));
     }
     if (lotery_.empty()) return;
-    int32_t slot = lotery_[static_cast<size_t>(Host::Random::Default().Range(0, static_cast<int>(lotery_.size())))];
+    int32_t slot =
+        lotery_[static_cast<size_t>(Host::Random::Default().Range(0, static_cast<int>(lotery_.size())))];
     isReadyToCreateNewEntity_ = false;
     Order(level, slot);
 }
@@ -231,7 +236,8 @@ void EnemyControlDual::MinerFallback(Manager::ILevelManager& level) {
 Status EnemyControlDual::CreateReinforcements() {
     auto* level = LevelManager();
     if (!level) return Status::Failure;
-    if (!(level->GetStatuePercentHealth(FactionType::Enemy) < settings_.statueWeakerForDefense)) return Status::Failure;
+    if (!(level->GetStatuePercentHealth(FactionType::Enemy) < settings_.statueWeakerForDefense))
+        return Status::Failure;
     isHadReinforcement_ = true;
     if (!level->GetEnemyStrategy(0).IsHadReinforcement()) return Status::Failure;
     level->ShowReinforcementsDialog();

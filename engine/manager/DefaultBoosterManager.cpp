@@ -15,7 +15,8 @@ DefaultBoosterManager::DefaultBoosterManager(Strategy::Booster::BoosterConfig bo
     : boosterConfig_(std::move(boosterConfig)) {}
 
 DefaultBoosterManager::DefaultBoosterManager(IEntityManager* entityManager,
-                                             Strategy::Booster::BoosterConfig boosterConfig, Callback callback)
+                                             Strategy::Booster::BoosterConfig boosterConfig,
+                                             Callback callback)
     : ProcessCallback(std::move(callback)), boosterConfig_(std::move(boosterConfig)) {
     if (entityManager) {
         auto controls = entityManager->FindEntities<Entities::BoosterControl>();
@@ -32,7 +33,9 @@ DefaultBoosterManager::~DefaultBoosterManager() {
     if (auto* control = boosterControl_.Get()) control->setProcessCallback(nullptr);
 }
 
-Entities::BoosterControl* DefaultBoosterManager::BoosterControl() const { return boosterControl_.Get(); }
+Entities::BoosterControl* DefaultBoosterManager::BoosterControl() const {
+    return boosterControl_.Get();
+}
 
 const Strategy::Booster::EntityBooster* DefaultBoosterManager::GetBooster(BoosterType boosterType) const {
     return boosterConfig_.Find(boosterType);

@@ -3,8 +3,8 @@
 namespace Engine::Strategy::Booster {
 
 CountDownBooster::CountDownBooster(Entities::BoosterType type, Manager::IDBooster id,
-                                   std::unique_ptr<CountDown::ICountDown> countDown, Entities::EntityType entityType,
-                                   int32_t amount)
+                                   std::unique_ptr<CountDown::ICountDown> countDown,
+                                   Entities::EntityType entityType, int32_t amount)
     : countDown_(std::move(countDown)), entityType_(entityType), amount_(amount), type_(type), id_(id) {}
 
 bool CountDownBooster::BeginBoost() {

@@ -16,12 +16,15 @@ namespace Engine::Strategy::Booster {
 /// time-end callback. The unit type and amount are those it was made with.
 class CountDownBooster final : public IBooster {
 public:
-    using BoostCallbackType = std::function<void(Entities::BoosterType, Manager::IDBooster, Entities::EntityType, int32_t)>;
-    using TimeEndCallbackType = std::function<void(Entities::BoosterType, Manager::IDBooster, Entities::EntityType)>;
+    using BoostCallbackType =
+        std::function<void(Entities::BoosterType, Manager::IDBooster, Entities::EntityType, int32_t)>;
+    using TimeEndCallbackType =
+        std::function<void(Entities::BoosterType, Manager::IDBooster, Entities::EntityType)>;
     using ProcessCallbackType = std::function<void(Entities::BoosterType, float)>;
 
-    CountDownBooster(Entities::BoosterType type, Manager::IDBooster id, std::unique_ptr<CountDown::ICountDown> countDown,
-                     Entities::EntityType entityType, int32_t amount);
+    CountDownBooster(Entities::BoosterType type, Manager::IDBooster id,
+                     std::unique_ptr<CountDown::ICountDown> countDown, Entities::EntityType entityType,
+                     int32_t amount);
 
     Entities::BoosterType Type() const override { return type_; }
     bool IsCounting() const override { return isCounting_; }
