@@ -4,7 +4,6 @@
 #include "game/Record.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/BonusManager.h"
-#include "game/manager/ConfigManager.h"
 #include "game/manager/GameDifficultManager.h"
 #include "game/manager/UpgradeManager.h"
 
@@ -13,7 +12,7 @@ namespace Ironvale::Manager {
 ShellBattleServices::ShellBattleServices(std::shared_ptr<AudioManager> audio, std::shared_ptr<BonusManager> bonus,
                                          std::shared_ptr<GameDifficultManager> difficulty,
                                          std::shared_ptr<UpgradeManager> upgrades,
-                                         std::shared_ptr<ConfigManager> config)
+                                         std::shared_ptr<Engine::Manager::IConfigTexts> config)
     : audio_(std::move(audio)), bonus_(std::move(bonus)), difficulty_(std::move(difficulty)),
       upgrades_(std::move(upgrades)), config_(std::move(config)) {}
 

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "engine/manager/IBattleServices.h"
+#include "engine/manager/IConfigTexts.h"
 #include "engine/manager/IRecord.h"
 
 namespace Ironvale::Manager {
 
 class AudioManager;
 class BonusManager;
-class ConfigManager;
 class GameDifficultManager;
 class UpgradeManager;
 
@@ -22,7 +22,7 @@ public:
     ShellBattleServices(std::shared_ptr<AudioManager> audio, std::shared_ptr<BonusManager> bonus,
                         std::shared_ptr<GameDifficultManager> difficulty,
                         std::shared_ptr<UpgradeManager> upgrades = nullptr,
-                        std::shared_ptr<ConfigManager> config = nullptr);
+                        std::shared_ptr<Engine::Manager::IConfigTexts> config = nullptr);
 
     int32_t BonusDamage() const override;
     float GetEnemyPowerBooster() const override;
@@ -46,7 +46,7 @@ private:
     std::shared_ptr<BonusManager> bonus_;
     std::shared_ptr<GameDifficultManager> difficulty_;
     std::shared_ptr<UpgradeManager> upgrades_;
-    std::shared_ptr<ConfigManager> config_;
+    std::shared_ptr<Engine::Manager::IConfigTexts> config_;
 };
 
 /// The player record's empire flags as the battle reads them. Start-up installs one with the
