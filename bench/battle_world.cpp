@@ -137,9 +137,21 @@ public:
     }
 };
 
+// Empty balance tables: the bench units carry their own numbers.
 struct NoPlans : Manager::IPreloadManager {
+    Strategy::Skill::SkillConfigData skills;
     Strategy::Level::EnemyConfig config;
+    Strategy::Booster::BoosterConfig boosters;
+    std::shared_ptr<EntityProviders> providers = std::make_shared<EntityProviders>();
+    std::shared_ptr<WeaponProviderMap> weapons = std::make_shared<WeaponProviderMap>();
+
+    const Strategy::Skill::SkillConfigData& SkillConfigData() const override { return skills; }
     const Strategy::Level::EnemyConfig& EnemyConfig() const override { return config; }
+    const Strategy::Booster::BoosterConfig& BoosterConfig() const override { return boosters; }
+    std::shared_ptr<const EntityProviders> PlayerEntityProviders() const override { return providers; }
+    std::shared_ptr<const EntityProviders> RomanEntityProviders() const override { return providers; }
+    std::shared_ptr<const EntityProviders> EgyptEntityProviders() const override { return providers; }
+    std::shared_ptr<const WeaponProviderMap> WeaponProviders() const override { return weapons; }
 };
 
 // The battle world of one benchmark run.
