@@ -1,0 +1,360 @@
+#include "Runtime/Ads/NativeAds.h"
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "Runtime/Services/Utils.h"
+#include "host/core/Log.h"
+#include "host/json/Json.h"
+
+namespace Plexo::Internal {
+namespace {
+
+constexpr size_t kLoggedTextLimit = 200;
+
+int32_t Truncate(float value) {
+    if (!std::isfinite(value)) return 0;
+    const double t = std::trunc(static_cast<double>(value));
+    if (t >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (t <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(t);
+}
+
+std::string PositionJson(Host::Vector2 p) {
+    Host::Json::OrderedJson json;
+    json["x"] = Truncate(p.x);
+    json["y"] = Truncate(p.y);
+    return Host::Json::Dump(json);
+}
+
+std::string SizeJson(Host::Vector2 s) {
+    Host::Json::OrderedJson json;
+    json["width"] = Truncate(s.x);
+    json["height"] = Truncate(s.y);
+    return Host::Json::Dump(json);
+}
+
+std::optional<Host::Json::OrderedJson> ReadObject(std::string_view text, std::string_view source) {
+    std::string error;
+    auto json = Host::Json::TryParse(text, &error);
+    if (!json) {
+        WarnOnce(source, "not JSON (" + error + ")", text);
+        return std::nullopt;
+    }
+    if (!json->is_object()) {
+        WarnOnce(source, "not a JSON object", text);
+        return std::nullopt;
+    }
+    return json;
+}
+
+std::optional<int32_t> Int32Member(const Host::Json::OrderedJson& json, const char* name) {
+    auto it = json.find(name);
+    if (it == json.end() || Host::Json::KindOf(*it) != Host::Json::Kind::Int32) return std::nullopt;
+    return it->get<int32_t>();
+}
+
+}  // namespace
+
+void WarnOnce(std::string_view source, std::string_view reason, std::string_view text) {
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> seen;
+    std::string key = fmt::format("{}|{}", source, reason);
+    {
+        std::lock_guard lock(mutex);
+        if (!seen.insert(std::move(key)).second) return;
+    }
+    const std::string_view cut = text.substr(0, kLoggedTextLimit);
+    Host::Log::Warningf("[Ads] {}: native answer refused, {}: '{}'{}", source, reason, cut,
+                        text.size() > cut.size() ? "..." : "");
+}
+
+std::optional<NativeFailure> ReadFailure(std::string_view text, std::string_view source) {
+    auto json = ReadObject(text, source);
+    if (!json) return std::nullopt;
+    auto code = Int32Member(*json, "code");
+    auto message = json->find("message");
+    if (!code || message == json->end() || !message->is_string()) {
+        WarnOnce(source, "a failure needs an integer \"code\" and a text \"message\"", text);
+        return std::nullopt;
+    }
+    return NativeFailure{*code, message->get<std::string>()};
+}
+
+std::optional<std::pair<int32_t, int32_t>> ReadBannerSize(std::string_view text, std::string_view source) {
+    auto json = ReadObject(text, source);
+    if (!json) return std::nullopt;
+    auto width = Int32Member(*json, "width");
+    auto height = Int32Member(*json, "height");
+    if (!width || !height || *width < 0 || *height < 0) {
+        WarnOnce(source, "a size needs whole \"width\" and \"height\" of at least 0", text);
+        return std::nullopt;
+    }
+    return std::pair{*width, *height};
+}
+
+// ---- BannerAdHelper ---------------------------------------------------------------------------
+
+BannerAdHelper::BannerAdHelper(std::shared_ptr<IMessageBridge> bridge, MessageHelper helper,
+                               std::pair<int32_t, int32_t> size)
+    : _bridge(std::move(bridge)),
+      _helper(std::move(helper)),
+      _size{static_cast<float>(size.first), static_cast<float>(size.second)} {}
+
+bool BannerAdHelper::IsLoaded() { return Utils::ToBool(_bridge->Call(_helper.IsLoaded(), "")); }
+
+void BannerAdHelper::Load() { _bridge->Call(_helper.Load(), ""); }
+
+void BannerAdHelper::SetVisible(bool visible) {
+    _bridge->Call(_helper.SetVisible(), Utils::ToString(visible));
+    _visible = visible;
+}
+
+void BannerAdHelper::SetPositionTopLeft(Host::Vector2 position) {
+    _bridge->Call(_helper.SetPosition(), PositionJson(position));
+    _position = position;
+}
+
+void BannerAdHelper::SetAnchor(Host::Vector2 anchor) {
+    SetPositionTopLeft({_position.x - (anchor.x - _anchor.x) * _size.x, _position.y - (anchor.y - _anchor.y) * _size.y});
+    _anchor = anchor;
+}
+
+Host::Vector2 BannerAdHelper::Position() const {
+    return {_position.x + _anchor.x * _size.x, _position.y + _anchor.y * _size.y};
+}
+
+void BannerAdHelper::SetPosition(Host::Vector2 position) {
+    SetPositionTopLeft({position.x - _anchor.x * _size.x, position.y - _anchor.y * _size.y});
+}
+
+void BannerAdHelper::SetSize(Host::Vector2 size) {
+    SetPositionTopLeft({_position.x - (size.x - _size.x) * _anchor.x, _position.y - (size.y - _size.y) * _anchor.y});
+    _bridge->Call(_helper.SetSize(), SizeJson(size));
+    _size = size;
+}
+
+// ---- DefaultBannerAd --------------------------------------------------------------------------
+
+namespace {
+
+// Handlers hold the ad's liveness token, so a callback after the ad is gone does nothing.
+template <typename Ad, typename Method>
+MessageHandler Bind(Ad* ad, std::weak_ptr<void> token, Method method) {
+    return [ad, token = std::move(token), method](const std::string& message) {
+        if (token.expired()) return;
+        if constexpr (std::is_invocable_v<Method, Ad*, const std::string&>)
+            (ad->*method)(message);
+        else
+            (ad->*method)();
+    };
+}
+
+}  // namespace
+
+DefaultBannerAd::DefaultBannerAd(std::string prefix, std::shared_ptr<IMessageBridge> bridge,
+                                 std::shared_ptr<ILogger> logger, std::function<void()> destroyer,
+                                 std::string network, std::string adId, std::pair<int32_t, int32_t> size)
+    : _prefix(std::move(prefix)),
+      _bridge(std::move(bridge)),
+      _destroyer(std::move(destroyer)),
+      _logger(std::move(logger)),
+      _network(std::move(network)),
+      _adId(std::move(adId)),
+      _messageHelper(_prefix, _adId),
+      _helper(_bridge, _messageHelper, size) {
+    _logger->Debug(fmt::format("{}: constructor: prefix = {} id = {}", kTag, _prefix, _adId));
+    _bridge->RegisterHandler(Bind(this, Token(), &DefaultBannerAd::OnLoaded), _messageHelper.OnLoaded());
+    _bridge->RegisterHandler(Bind(this, Token(), &DefaultBannerAd::OnFailedToLoad), _messageHelper.OnFailedToLoad());
+    _bridge->RegisterHandler(Bind(this, Token(), &DefaultBannerAd::OnClicked), _messageHelper.OnClicked());
+    _registered = true;
+}
+
+DefaultBannerAd::~DefaultBannerAd() {
+    Deregister();
+    _loader.Resolve(false);
+}
+
+void DefaultBannerAd::Deregister() {
+    if (!_registered) return;
+    _registered = false;
+    for (const std::string& tag : {_messageHelper.OnLoaded(), _messageHelper.OnFailedToLoad(), _messageHelper.OnClicked()}) {
+        try {
+            _bridge->DeregisterHandler(tag);
+        } catch (const std::exception& e) {
+            Host::Log::Warningf("[Ads] {}", e.what());
+        }
+    }
+}
+
+void DefaultBannerAd::Destroy() {
+    _logger->Debug(fmt::format("{}: Destroy: prefix = {} id = {}", kTag, _prefix, _adId));
+    Deregister();
+    _loader.Resolve(false);
+    if (_destroyer) _destroyer();
+}
+
+Host::Task<bool> DefaultBannerAd::Load() {
+    _logger->Debug(fmt::format("{}: Load: prefix = {} id = {} loading = {}", kTag, _prefix, _adId,
+                               FlagName(_loader.IsProcessing())));
+    return _loader.Process([this] { _helper.Load(); }, {});
+}
+
+void DefaultBannerAd::OnLoaded() {
+    const bool loading = _loader.IsProcessing();
+    _logger->Debug(fmt::format("{}: OnLoaded: prefix = {} id = {} loading = {}", kTag, _prefix, _adId, FlagName(loading)));
+    auto token = Token().lock();  // keeps the registry while the task's awaiters run
+    if (loading) {
+        _loader.Resolve(true);
+        DispatchLoadResult(AdLoadResult{_network, true, 0, std::nullopt});
+    }
+    DispatchLoaded();
+}
+
+void DefaultBannerAd::OnFailedToLoad(const std::string& message) {
+    const bool loading = _loader.IsProcessing();
+    auto failure = ReadFailure(message, _messageHelper.OnFailedToLoad());
+    _logger->Debug(fmt::format("{}: OnFailedToLoad: prefix = {} id = {} loading = {} message = {}", kTag, _prefix,
+                               _adId, FlagName(loading), failure ? failure->message : std::string("(unreadable)")));
+    if (!loading) return;
+    // An unreadable failure still ends the load: a load left pending would block every later one.
+    _loader.Resolve(false);
+    DispatchLoadResult(AdLoadResult{_network, false, failure ? failure->code : -1,
+                                    failure ? failure->message : std::string("unreadable native failure")});
+}
+
+void DefaultBannerAd::OnClicked() {
+    _logger->Debug(fmt::format("{}: OnClicked: prefix = {} id = {}", kTag, _prefix, _adId));
+    DispatchClicked();
+}
+
+// ---- DefaultFullScreenAd ----------------------------------------------------------------------
+
+DefaultFullScreenAd::DefaultFullScreenAd(std::string prefix, std::shared_ptr<IMessageBridge> bridge,
+                                         std::shared_ptr<ILogger> logger,
+                                         std::shared_ptr<IAsyncHelper<AdResult>> displayer,
+                                         std::function<void()> destroyer, ResultParser resultParser,
+                                         std::string network, std::string adId)
+    : _prefix(std::move(prefix)),
+      _bridge(std::move(bridge)),
+      _logger(std::move(logger)),
+      _displayer(std::move(displayer)),
+      _destroyer(std::move(destroyer)),
+      _resultParser(std::move(resultParser)),
+      _network(std::move(network)),
+      _adId(std::move(adId)),
+      _messageHelper(_prefix, _adId) {
+    _logger->Debug(fmt::format("{}: constructor: prefix = {} id = {}", kTag, _prefix, _adId));
+    _bridge->RegisterHandler(Bind(this, Token(), &DefaultFullScreenAd::OnLoaded), _messageHelper.OnLoaded());
+    _bridge->RegisterHandler(Bind(this, Token(), &DefaultFullScreenAd::OnFailedToLoad),
+                             _messageHelper.OnFailedToLoad());
+    _bridge->RegisterHandler(Bind(this, Token(), &DefaultFullScreenAd::OnFailedToShow),
+                             _messageHelper.OnFailedToShow());
+    _bridge->RegisterHandler(Bind(this, Token(), &DefaultFullScreenAd::OnClicked), _messageHelper.OnClicked());
+    _bridge->RegisterHandler(Bind(this, Token(), &DefaultFullScreenAd::OnClosed), _messageHelper.OnClosed());
+    _registered = true;
+}
+
+DefaultFullScreenAd::~DefaultFullScreenAd() {
+    Deregister();
+    _loader.Resolve(false);
+    if (*_showing) _displayer->Resolve(AdResult::Failed);
+}
+
+void DefaultFullScreenAd::Deregister() {
+    if (!_registered) return;
+    _registered = false;
+    for (const std::string& tag : {_messageHelper.OnLoaded(), _messageHelper.OnFailedToLoad(),
+                                   _messageHelper.OnFailedToShow(), _messageHelper.OnClicked(),
+                                   _messageHelper.OnClosed()}) {
+        try {
+            _bridge->DeregisterHandler(tag);
+        } catch (const std::exception& e) {
+            Host::Log::Warningf("[Ads] {}", e.what());
+        }
+    }
+}
+
+void DefaultFullScreenAd::Destroy() {
+    _logger->Debug(fmt::format("{}: Destroy: prefix = {} id = {}", kTag, _prefix, _adId));
+    Deregister();
+    // No callback can reach this ad any more: end what it left pending.
+    _loader.Resolve(false);
+    if (*_showing) _displayer->Resolve(AdResult::Failed);
+    if (_destroyer) _destroyer();
+}
+
+bool DefaultFullScreenAd::IsLoaded() { return Utils::ToBool(_bridge->Call(_messageHelper.IsLoaded(), "")); }
+
+Host::Task<bool> DefaultFullScreenAd::Load() {
+    _logger->Debug(fmt::format("{}: Load: prefix = {} id = {} loading = {}", kTag, _prefix, _adId,
+                               FlagName(_loader.IsProcessing())));
+    return _loader.Process([this] { _bridge->Call(_messageHelper.Load(), ""); }, {});
+}
+
+Host::Task<AdResult> DefaultFullScreenAd::Show() {
+    _logger->Debug(fmt::format("{}: Show: prefix = {} id = {} displaying = {}", kTag, _prefix, _adId,
+                               FlagName(_displayer->IsProcessing())));
+    std::shared_ptr<bool> showing = _showing;
+    return _displayer->Process(
+        [this, showing] {
+            *showing = true;
+            _bridge->Call(_messageHelper.Show(), "");
+        },
+        [showing](AdResult) { *showing = false; });
+}
+
+void DefaultFullScreenAd::OnLoaded() {
+    const bool loading = _loader.IsProcessing();
+    _logger->Debug(fmt::format("{}: OnLoaded: prefix = {} id = {} loading = {}", kTag, _prefix, _adId, FlagName(loading)));
+    auto token = Token().lock();
+    if (loading) {
+        _loader.Resolve(true);
+        DispatchLoadResult(AdLoadResult{_network, true, 0, std::nullopt});
+    }
+    DispatchLoaded();
+}
+
+void DefaultFullScreenAd::OnFailedToLoad(const std::string& message) {
+    const bool loading = _loader.IsProcessing();
+    auto failure = ReadFailure(message, _messageHelper.OnFailedToLoad());
+    _logger->Debug(fmt::format("{}: OnFailedToLoad: prefix = {} id = {} loading = {} message = {}", kTag, _prefix,
+                               _adId, FlagName(loading), failure ? failure->message : std::string("(unreadable)")));
+    if (!loading) return;
+    _loader.Resolve(false);
+    DispatchLoadResult(AdLoadResult{_network, false, failure ? failure->code : -1,
+                                    failure ? failure->message : std::string("unreadable native failure")});
+}
+
+void DefaultFullScreenAd::OnFailedToShow(const std::string& message) {
+    const bool displaying = _displayer->IsProcessing();
+    auto failure = ReadFailure(message, _messageHelper.OnFailedToShow());
+    _logger->Debug(fmt::format("{}: OnFailedToShow: prefix = {} id = {} displaying = {} message = {}", kTag, _prefix,
+                               _adId, FlagName(displaying), failure ? failure->message : std::string("(unreadable)")));
+    // Readable or not, the show this ad started has failed.
+    if (displaying && *_showing) _displayer->Resolve(AdResult::Failed);
+}
+
+void DefaultFullScreenAd::OnClicked() {
+    _logger->Debug(fmt::format("{}: OnClicked: prefix = {} id = {}", kTag, _prefix, _adId));
+    DispatchClicked();
+}
+
+void DefaultFullScreenAd::OnClosed(const std::string& message) {
+    const AdResult result = _resultParser ? _resultParser(message) : AdResult::Completed;
+    const bool displaying = _displayer->IsProcessing();
+    _logger->Debug(fmt::format("{}: OnClosed: prefix = {} id = {} displaying = {}", kTag, _prefix, _adId,
+                               FlagName(displaying)));
+    if (!displaying) return;
+    if (!*_showing) {
+        WarnOnce(_messageHelper.OnClosed(), "a close for an ad that is not showing, ignored", message);
+        return;
+    }
+    _displayer->Resolve(result);
+}
+
+}  // namespace Plexo::Internal
