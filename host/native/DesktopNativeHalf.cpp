@@ -14,6 +14,7 @@
 #include "host/native/DevicePlatform.h"
 #include "host/native/Interop.h"
 #include "host/native/NativeThreads.h"
+#include "host/native/SimulatedAds.h"
 
 namespace Host::Native {
 namespace {
@@ -32,6 +33,10 @@ struct Registry {
         {"AdColony", MakeAdColonyPlugin},
         {"Adjust", MakeAdjustPlugin},
         {"AppsFlyer", MakeAppsFlyerPlugin},
+        {"AdMob", MakeAdMobPlugin},
+        {"FacebookAds", MakeFacebookAdsPlugin},
+        {"IronSource", MakeIronSourcePlugin},
+        {"UnityAds", MakeUnityAdsPlugin},
     };
     std::function<DisplayInfo()> display;
 };
