@@ -9,7 +9,9 @@
 #include "Runtime/Ads/IFacebookAds.h"
 #include "Runtime/Ads/IIronSource.h"
 #include "Runtime/Ads/IUnityAds.h"
+#include "Runtime/Plugins/IronSourcePlugin.h"
 #include "Runtime/Plugins/TableAdPlugins.h"
+#include "Runtime/Plugins/UnityAdsPlugin.h"
 #include "Runtime/Services/PluginManager.h"
 #include "host/core/TempDir.h"
 #include "host/native/SimulatedAds.h"
@@ -37,6 +39,8 @@ protected:
         // Other suites put fakes in these rows; these tests need the real plug-ins.
         Real<IAdMob, Internal::AdMob>("AdMob");
         Real<IFacebookAds, Internal::FacebookAds>("FacebookAds");
+        Real<IIronSource, Internal::IronSource>("IronSource");
+        Real<IUnityAds, Internal::UnityAds>("UnityAds");
         Host::Native::DesktopNativeHalf::Install();
         PluginManager::InitializePlugins();
     }
@@ -149,6 +153,52 @@ TEST_F(SimulatedNetworksTest, ABannerIsAStripAtTheBottomEdgeWhileVisible) {
     driver_.Step();
     EXPECT_FALSE(TestKit::ColoursAt(Snapshot("banner_hidden"), {{"strip centre", {640, 25}, kStripe}}));
     banner->Destroy();
+}
+
+TEST_F(SimulatedNetworksTest, EveryNetworkRunsARewardedAdToItsResult) {
+    struct Case {
+        const char* network;
+        std::function<std::shared_ptr<IFullScreenAd>()> create;
+        bool watch;
+        AdResult result;
+    };
+    const Case cases[] = {
+        {"AdMob", [] { return PluginManager::CreatePlugin<IAdMob>()->CreateRewardedAd("a"); }, false, AdResult::Canceled},
+        {"FacebookAds", [] { return PluginManager::CreatePlugin<IFacebookAds>()->CreateInterstitialAd("f"); }, false,
+         AdResult::Completed},
+        {"IronSource",
+         [] {
+             auto plugin = PluginManager::CreatePlugin<IIronSource>();
+             plugin->Initialize("app-key");  // starts the network's rewarded videos loading
+             return plugin->CreateRewardedAd("i");
+         },
+         true, AdResult::Completed},
+        {"IronSource closed early", [] { return PluginManager::CreatePlugin<IIronSource>()->CreateRewardedAd("i"); },
+         false, AdResult::Canceled},
+        {"UnityAds", [] { return PluginManager::CreatePlugin<IUnityAds>()->CreateRewardedAd("u"); }, true,
+         AdResult::Completed},
+        {"UnityAds interstitial", [] { return PluginManager::CreatePlugin<IUnityAds>()->CreateInterstitialAd("ui"); },
+         false, AdResult::Completed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network);
+        auto ad = c.create();
+        ASSERT_NE(ad, nullptr);
+        // Ready-style networks report the ad by their loaded event; the guard counts it.
+        ASSERT_TRUE(StepUntil([&] {
+            if (ad->IsLoaded()) return true;
+            ad->Load();
+            return ad->IsLoaded();
+        }));
+        auto show = ad->Show();
+        driver_.Step();
+        ASSERT_TRUE(OverlayUp());
+        if (c.watch) driver_.RunFrames(12);
+        ASSERT_TRUE(Host::UI::Press(std::string(SimulatedAds::kOverlayName) + "/Card/Close"));
+        ASSERT_TRUE(Settles(show));
+        EXPECT_EQ(show.Result(), c.result);
+        driver_.Step();
+    }
 }
 
 TEST_F(SimulatedNetworksTest, NoFillEndsTheLoadFalseAndAShowOfNothingFails) {
