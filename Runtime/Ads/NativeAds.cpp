@@ -42,7 +42,7 @@ std::optional<Host::Json::OrderedJson> ReadObject(std::string_view text, std::st
     std::string error;
     auto json = Host::Json::TryParse(text, &error);
     if (!json) {
-        WarnOnce(source, "not JSON (" + error + ")", text);
+        WarnOnce(source, "not JSON", text, "(" + error + ")");
         return std::nullopt;
     }
     if (!json->is_object()) {
@@ -60,17 +60,38 @@ std::optional<int32_t> Int32Member(const Host::Json::OrderedJson& json, const ch
 
 }  // namespace
 
-void WarnOnce(std::string_view source, std::string_view reason, std::string_view text) {
-    static std::mutex mutex;
-    static std::set<std::string, std::less<>> seen;
+namespace {
+
+struct Warned {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> seen;
+};
+
+Warned& WarnedPairs() {
+    static Warned* warned = new Warned();
+    return *warned;
+}
+
+}  // namespace
+
+void ForgetWarnings() {
+    Warned& w = WarnedPairs();
+    std::lock_guard lock(w.mutex);
+    w.seen.clear();
+}
+
+void WarnOnce(std::string_view source, std::string_view reason, std::string_view text, std::string_view detail) {
+    Warned& w = WarnedPairs();
+    auto& mutex = w.mutex;
+    auto& seen = w.seen;
     std::string key = fmt::format("{}|{}", source, reason);
     {
         std::lock_guard lock(mutex);
         if (!seen.insert(std::move(key)).second) return;
     }
     const std::string_view cut = text.substr(0, kLoggedTextLimit);
-    Host::Log::Warningf("[Ads] {}: native answer refused, {}: '{}'{}", source, reason, cut,
-                        text.size() > cut.size() ? "..." : "");
+    Host::Log::Warningf("[Ads] {}: native answer refused, {}{}{}: '{}'{}", source, reason, detail.empty() ? "" : " ",
+                        detail.substr(0, kLoggedTextLimit), cut, text.size() > cut.size() ? "..." : "");
 }
 
 std::optional<NativeFailure> ReadFailure(std::string_view text, std::string_view source) {

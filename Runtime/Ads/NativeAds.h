@@ -50,8 +50,11 @@ struct NativeFailure {
 std::optional<NativeFailure> ReadFailure(std::string_view text, std::string_view source);
 /// {"width", "height"} as 32-bit integers.
 std::optional<std::pair<int32_t, int32_t>> ReadBannerSize(std::string_view text, std::string_view source);
-/// Writes each distinct (source, reason) pair once; values are cut to a few hundred characters.
-void WarnOnce(std::string_view source, std::string_view reason, std::string_view text);
+/// Writes each distinct (source, reason) pair once; `detail` is logged but does not make a pair
+/// new. Values are cut to a few hundred characters.
+void WarnOnce(std::string_view source, std::string_view reason, std::string_view text, std::string_view detail = {});
+/// Lets every pair be written once more (tests).
+void ForgetWarnings();
 
 /// A banner's visibility, anchor, top-left position and size; every change is one native call.
 /// Positions are native screen pixels from the top-left corner, y down.

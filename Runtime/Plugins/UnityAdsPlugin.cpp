@@ -75,10 +75,6 @@ Host::Task<bool> AskFlag(std::shared_ptr<IMessageBridge> bridge, std::string tag
     co_return Utils::ToBool(co_await bridge->CallAsync(tag, message));
 }
 
-Host::Task<void> LoadWithoutWaiting(std::shared_ptr<IMessageBridge> bridge, std::string adId) {
-    co_await bridge->CallAsync(UnityAds::kLoadRewardedAd, adId);
-}
-
 }  // namespace
 
 // ---- UnityFullScreenAd ------------------------------------------------------------------------
@@ -87,9 +83,9 @@ UnityFullScreenAd::UnityFullScreenAd(std::shared_ptr<UnityAdsCore> core, std::st
     : _core(std::move(core)), _adId(std::move(adId)), _rewarded(rewarded) {}
 
 Host::Task<bool> UnityFullScreenAd::Load() {
-    auto bridge = _core->bridge;
-    auto adId = _adId;
-    Utils::NoAwait([bridge, adId] { return LoadWithoutWaiting(bridge, adId); });
+    // Its answer is not used, so nothing waits on it (a coroutine waiting would hold the bridge).
+    Host::Task<std::string> request = _core->bridge->CallAsync(UnityAds::kLoadRewardedAd, _adId);
+    (void)request;
     return Host::Task<bool>::FromResult(IsLoaded());
 }
 

@@ -187,6 +187,22 @@ TEST_F(EventAdPluginsTest, UnityEventsSettleItsOwnShowAndNeverHangOrRewardOnBadI
     }
 }
 
+TEST_F(EventAdPluginsTest, AnUnreadableAnswerIsLoggedOnceAndEachEndsItsShowAsFailed) {
+    ForgetWarnings();
+    Host::LogCapture log;
+    auto plugin = Make<UnityAds>();
+    auto ad = plugin->CreateRewardedAd("u");
+    for (const char* text : {"<html>", "{\"rewarded\":true", "\u0000"}) {
+        ad->Load();
+        auto show = ad->Show();
+        bridge_->CallCpp("UnityAdsBridgeOnClosed", text);
+        ASSERT_TRUE(show.IsCompleted()) << text;
+        EXPECT_EQ(show.Result(), AdResult::Failed) << text;
+    }
+    EXPECT_EQ(log.Count("UnityAdsBridgeOnClosed: native answer refused, not a JSON object"), 1);
+    plugin->Destroy();
+}
+
 TEST_F(EventAdPluginsTest, UnityLoadsWithoutWaitingAndKeepsOneKindPerId) {
     auto plugin = Make<UnityAds>();
     auto interstitial = plugin->CreateInterstitialAd("u");
