@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -27,9 +28,24 @@ using Json = Host::Json::OrderedJson;
 
 // ---- Settings ---------------------------------------------------------------------------------
 
+// IRONVALE_SIMULATED_ADS=fill|nofill|fail|mostly picks the outcome of loads for play sessions.
+SimulatedAdSettings FromEnvironment() {
+    SimulatedAdSettings settings;
+    const char* value = std::getenv("IRONVALE_SIMULATED_ADS");
+    if (!value || !*value) return settings;
+    const std::string fill(value);
+    if (fill == "fill") settings.fill = SimulatedAdSettings::Fill::Fill;
+    else if (fill == "nofill") settings.fill = SimulatedAdSettings::Fill::NoFill;
+    else if (fill == "fail") settings.fill = SimulatedAdSettings::Fill::Fail;
+    else if (fill != "mostly")
+        Log::Warningf("[native] IRONVALE_SIMULATED_ADS='{}' is not fill, nofill, fail or mostly; mostly used",
+                      fill.substr(0, 40));
+    return settings;
+}
+
 struct SettingsState {
     std::mutex mutex;
-    SimulatedAdSettings settings;
+    SimulatedAdSettings settings = FromEnvironment();
     std::mt19937 random{static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
 };
 

@@ -27,7 +27,8 @@ struct SimulatedAdSettings {
     uint32_t seed = 0;
 };
 
-/// The settings every simulated network reads, and what is on screen. Thread-safe.
+/// The settings every simulated network reads, and what is on screen. Thread-safe. They start from
+/// the defaults above, the fill mode taken from IRONVALE_SIMULATED_ADS (fill, nofill, fail, mostly).
 class SimulatedAds {
 public:
     static void Configure(SimulatedAdSettings settings);
