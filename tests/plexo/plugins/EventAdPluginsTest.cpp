@@ -231,10 +231,15 @@ TEST_F(EventAdPluginsTest, UnityLoadsWithoutWaitingAndKeepsOneKindPerId) {
     EXPECT_EQ(destroyed_, 1);
     EXPECT_FALSE(bridge_->FindHandler("UnityAdsBridgeOnClosed"));
 
-    auto init = Make<UnityAds>()->Initialize("game-1", false);
+    auto unity = Make<UnityAds>();
+    auto init = unity->Initialize("game-1", false);
+    ASSERT_EQ(native_->sent.back().tag, "UnityAdsBridgeInitialize");
     EXPECT_NE(native_->sent.back().message.find(R"({\"gameId\":\"game-1\",\"testModeEnabled\":false})"),
               std::string::npos)
         << native_->sent.back().message;
+    bridge_->CallCpp("UnityAdsBridgeInitialize1", "true");
+    ASSERT_TRUE(init.IsCompleted());
+    EXPECT_TRUE(init.Result());
 }
 
 }  // namespace
