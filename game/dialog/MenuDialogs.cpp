@@ -4,12 +4,9 @@
 
 namespace Ironvale::Dialog {
 
-HOST_REGISTER_COMPONENT(DialogSubscriptionGift, "DialogSubscriptionGift");
 HOST_REGISTER_COMPONENT(DialogEmpireSelection, "DialogEmpireSelection");
 HOST_REGISTER_COMPONENT(DialogUpgrade, "DialogUpgrade");
 HOST_REGISTER_COMPONENT(DialogEmpire, "DialogEmpire");
-HOST_REGISTER_COMPONENT(DialogHourlyReward, "DialogHourlyReward");
-HOST_REGISTER_COMPONENT(DialogGems, "DialogGems");
 HOST_REGISTER_COMPONENT(DialogBooster, "DialogBooster");
 
 }  // namespace Ironvale::Dialog

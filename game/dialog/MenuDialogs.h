@@ -1,6 +1,9 @@
 #pragma once
 
 #include "game/dialog/Dialog.h"
+#include "game/dialog/DialogGems.h"
+#include "game/dialog/DialogHourlyReward.h"
+#include "game/dialog/DialogSubscriptionGift.h"
 
 // The menu's large dialogs, which the dialog cache keeps loaded. The menu screens give each its
 // content; until then each is the shared frame of its template (title, close button).
@@ -13,12 +16,9 @@ namespace Ironvale::Dialog {
         static void Reflect(Host::Fields<Name>& f) { ReflectDialog(f); } \
     }
 
-IRONVALE_MENU_DIALOG(DialogSubscriptionGift, "Prefabs/Dialog/DialogSubscriptionGift");
 IRONVALE_MENU_DIALOG(DialogEmpireSelection, "Prefabs/Dialog/DialogEmpireSelection");
 IRONVALE_MENU_DIALOG(DialogUpgrade, "Prefabs/Dialog/DialogUpgrade");
 IRONVALE_MENU_DIALOG(DialogEmpire, "Prefabs/Dialog/DialogEmpire");
-IRONVALE_MENU_DIALOG(DialogHourlyReward, "Prefabs/Dialog/DialogHourlyGift");
-IRONVALE_MENU_DIALOG(DialogGems, "Prefabs/Dialog/DialogGems");
 IRONVALE_MENU_DIALOG(DialogBooster, "Prefabs/Dialog/DialogBooster");
 
 #undef IRONVALE_MENU_DIALOG

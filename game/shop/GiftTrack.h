@@ -12,6 +12,7 @@
 #include "engine/strategy/subscription/RewardType.h"
 #include "game/manager/StoreManager.h"
 #include "game/manager/VipDataManager.h"
+#include "game/shop/GiftState.h"
 
 namespace Ironvale::Shop {
 

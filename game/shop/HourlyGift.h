@@ -6,11 +6,9 @@
 
 #include "game/manager/HourlyDataManager.h"
 #include "game/manager/StoredTime.h"
+#include "game/shop/GiftState.h"
 
 namespace Ironvale::Shop {
-
-/// The look of a gift tab; shared by the hourly gift and the gift track.
-enum class GiftState : int32_t { Ready = 0, NotReady = 1, Counting = 2, Claimed = 3 };
 
 /// The hourly gift's rules over its store: tabs claimed one after another, the whole row renewed
 /// a period after the last renewal. Main thread only.
