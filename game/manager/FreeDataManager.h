@@ -36,10 +36,25 @@ public:
     const std::string& LastCoinsAdsResetTime() const { return data.LastCoinsAdsResetTime; }
     void SetLastCoinsAdsResetTime(std::string_view value);
 
-    void SetOnFreeGemsAdsChanged(std::function<void()> callback) { OnFreeGemsAdsChanged = std::move(callback); }
+    /// One slot each: the last callback set is the one called. Setting gives a token; removing
+    /// with a token clears the slot only while it still holds that callback, so a row destroyed
+    /// after a newer one registered leaves the newer one's callback in place.
+    int SetOnFreeGemsAdsChanged(std::function<void()> callback) {
+        OnFreeGemsAdsChanged = std::move(callback);
+        return gemsToken = ++lastToken;
+    }
     void RemoveFreeGemsAdsChanged() { OnFreeGemsAdsChanged = nullptr; }
-    void SetOnFreeCoinsAdsChanged(std::function<void()> callback) { OnFreeCoinsAdsChanged = std::move(callback); }
+    void RemoveFreeGemsAdsChanged(int token) {
+        if (token == gemsToken) OnFreeGemsAdsChanged = nullptr;
+    }
+    int SetOnFreeCoinsAdsChanged(std::function<void()> callback) {
+        OnFreeCoinsAdsChanged = std::move(callback);
+        return coinsToken = ++lastToken;
+    }
     void RemoveFreeCoinsAdsChanged() { OnFreeCoinsAdsChanged = nullptr; }
+    void RemoveFreeCoinsAdsChanged(int token) {
+        if (token == coinsToken) OnFreeCoinsAdsChanged = nullptr;
+    }
 
     /// The stored record.
     struct Data {
@@ -66,6 +81,9 @@ private:
     Data data;
     std::function<void()> OnFreeGemsAdsChanged;
     std::function<void()> OnFreeCoinsAdsChanged;
+    int lastToken = 0;
+    int gemsToken = 0;
+    int coinsToken = 0;
 };
 
 }  // namespace Ironvale::Manager

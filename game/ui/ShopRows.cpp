@@ -2,7 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "game/dialog/DialogNotEnough.h"
+#include "game/dialog/DialogWaiting.h"
+#include "game/dialog/DialogWatchMore.h"
+#include "game/manager/AdsContoller.h"
+#include "game/manager/ConfigKey.h"
+#include "game/manager/ConfigManager.h"
 #include "game/manager/FreeDataManager.h"
+#include "game/manager/StoreManager.h"
+#include "host/i18n/Catalogue.h"
+#include "host/ui/Canvas.h"
 #include "game/manager/PendingServices.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
@@ -22,6 +31,42 @@ using Ironvale::Shop::FreeQuotaSettings;
 HOST_REGISTER_COMPONENT(CoinShop, "CoinShop");
 HOST_REGISTER_COMPONENT(CoinShopFree, "CoinShopFree");
 HOST_REGISTER_COMPONENT(GemShop, "GemShop");
+HOST_REGISTER_COMPONENT(CoinShopFreeUpgrade, "CoinShopFreeUpgrade");
+
+namespace {
+
+bool Switch(std::string_view member) {
+    auto config = PendingServices::TryResolve<Ironvale::Manager::ConfigManager>();
+    return !config || config->GetIntFromKeyConfig(Ironvale::Manager::ConfigKey::OptionConfig, member) == 1;
+}
+
+int32_t Add(int32_t have, int32_t more) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t(have) + std::max(more, 0), INT32_MAX));
+}
+
+}  // namespace
+
+/// The ad cycle the stand-alone rows share: the lock screen while the ad runs, the notices when it
+/// does not pay.
+struct RowAds {
+    static Host::UI::Canvas* CanvasOf(Host::Component* row) { return row->GetComponentInParent<Host::UI::Canvas>(); }
+    static Host::Component* ShowLock(Host::Component* row) {
+        auto* lock = Ironvale::Dialog::DialogLockScreen::Create();
+        if (lock) lock->Show(CanvasOf(row), true);
+        return lock;
+    }
+    static void HideLock(Host::Ref<Host::Component>& lock) {
+        if (auto* l = dynamic_cast<Ironvale::Dialog::DialogLockScreen*>(lock.Get())) l->HideImmediately();
+        lock = nullptr;
+    }
+    static void Notice(Host::Component* row, const std::string& text) {
+        if (auto* notice = Ironvale::Dialog::DialogNotEnough::Create()) {
+            notice->SetDiscription(text);
+            notice->SetCanResumeGame(true);
+            notice->Show(CanvasOf(row), true);
+        }
+    }
+};
 
 void CoinShop::Awake() {
     Host::Ref<CoinShop> self(this);
@@ -51,7 +96,7 @@ void CoinShopFree::Reflect(Host::Fields<CoinShopFree>& f) {
     f.Field("remainText", &CoinShopFree::remainText);
 }
 
-void CoinShopFree::Begin() {
+void CoinShopFree::Prepare(bool renew) {
     if (quota) return;
     auto store = PendingServices::TryResolve<FreeDataManager>();
     if (!store) {
@@ -60,7 +105,7 @@ void CoinShopFree::Begin() {
         return;
     }
     quota = std::make_unique<FreeQuota>(*store, FreeKind::Coins, FreeQuotaSettings::Read(FreeKind::Coins));
-    quota->RenewIfDue();
+    if (renew) quota->RenewIfDue();
     UpdateRemainText();
     UpdateAmount(Amount());
 }
@@ -84,6 +129,74 @@ void CoinShopFree::OnAdsButtonClicked() {
     else
         FlashRemainText(remainText.Get());
 }
+
+void CoinShopFreeUpgrade::Reflect(Host::Fields<CoinShopFreeUpgrade>& f) {
+    ReflectRow(f);
+    f.Field("remainText", static_cast<Host::Ref<Host::UI::Text> CoinShopFreeUpgrade::*>(&CoinShopFree::remainText));
+}
+
+void CoinShopFreeUpgrade::Start() {
+    Prepare(false);
+    if (!quota) return;
+    UpdateAmount(Amount());
+    auto store = PendingServices::TryResolve<FreeDataManager>();
+    Host::Ref<CoinShopFreeUpgrade> self(this);
+    callbackToken = store->SetOnFreeCoinsAdsChanged([self] { if (self) self->CheckToHideButton(); });
+    CheckToHideButton();
+}
+
+void CoinShopFreeUpgrade::OnDestroy() {
+    if (auto store = PendingServices::TryResolve<FreeDataManager>()) store->RemoveFreeCoinsAdsChanged(callbackToken);
+    HideLockScreen();
+}
+
+void CoinShopFreeUpgrade::CheckToHideButton() {
+    gameObject()->SetActive(Switch("coins_ads_button_upgrade_dialog") && IsAvailable());
+}
+
+void CoinShopFreeUpgrade::ShowRewarded(const std::string& category) {
+    HideLockScreen();
+    lockScreen = RowAds::ShowLock(this);
+    Host::Ref<CoinShopFreeUpgrade> self(this);
+    Ironvale::Manager::AdsContoller::GetInstance().ShowRewardedAd(
+        RowAds::CanvasOf(this), category,
+        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
+        [self] { if (self) self->GetReward(); },
+        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
+}
+
+void CoinShopFreeUpgrade::GetReward() {
+    auto wallet = PendingServices::TryResolve<Ironvale::Manager::StoreManager>();
+    if (!wallet || !IsAvailable()) {
+        Host::Log::Warning("[CoinShopFreeUpgrade] a free-coins reward with no quota left; nothing paid");
+        HideLockScreen();
+        return;
+    }
+    const int32_t amount = Amount();
+    OnReceiveReward();
+    wallet->SetCoins(Add(wallet->Coins(), amount));
+    if (IsAvailable())
+        ShowWatchMoreCoins();
+    else
+        HideLockScreen();
+}
+
+void CoinShopFreeUpgrade::ShowWatchMoreCoins() {
+    HideLockScreen();
+    auto* more = Ironvale::Dialog::DialogWatchMoreCoins::Create();
+    if (!more) return;
+    more->Initialize(Amount());
+    Host::Ref<CoinShopFreeUpgrade> self(this);
+    more->OnMoreWatchOK.push_back([self] { if (self) self->ShowRewarded("dialog_watch_more_coin"); });
+    more->Show(RowAds::CanvasOf(this), true);
+}
+
+void CoinShopFreeUpgrade::ShowNoVideoDialog(const std::string& text) {
+    HideLockScreen();
+    RowAds::Notice(this, text);
+}
+
+void CoinShopFreeUpgrade::HideLockScreen() { RowAds::HideLock(lockScreen); }
 
 void GemShop::Awake() {
     Host::Ref<GemShop> self(this);
@@ -109,7 +222,10 @@ void FlashRemainText(Host::UI::Text* text) {
 
 }  // namespace Engine::UI
 
+using Engine::UI::RowAds;
+
 HOST_REGISTER_COMPONENT(GemShopFree, "GemShopFree");
+HOST_REGISTER_COMPONENT(GemShopFreeBooster, "GemShopFreeBooster");
 
 void GemShopFree::Reflect(Host::Fields<GemShopFree>& f) {
     ReflectRow(f);
@@ -148,3 +264,92 @@ void GemShopFree::OnAdsButtonClicked() {
     else
         Engine::UI::FlashRemainText(remainText.Get());
 }
+
+void GemShopFreeBooster::Reflect(Host::Fields<GemShopFreeBooster>& f) {
+    ReflectRow(f);
+    f.Field("remainText", static_cast<Host::Ref<Host::UI::Text> GemShopFreeBooster::*>(&GemShopFree::remainText));
+}
+
+void GemShopFreeBooster::Begin() {
+    if (quota) return;
+    GemShopFree::Begin();
+    if (!quota) return;
+    int32_t amount = 0;
+    if (auto wallet = Ironvale::Manager::PendingServices::TryResolve<Ironvale::Manager::StoreManager>()) {
+        try {
+            amount = wallet->GetGemsPackage(1).Amount;
+        } catch (const std::exception& e) {
+            Host::Log::Warningf("[GemShopFreeBooster] {}", e.what());
+        }
+    }
+    if (auto* t = amountText.Get()) t->SetText(fmt::format("+{}", amount));
+    auto store = Ironvale::Manager::PendingServices::TryResolve<Ironvale::Manager::FreeDataManager>();
+    Host::Ref<GemShopFreeBooster> self(this);
+    callbackToken = store->SetOnFreeGemsAdsChanged([self] { if (self) self->CheckToHideButton(); });
+    CheckToHideButton();
+}
+
+void GemShopFreeBooster::OnDestroy() {
+    if (auto store = Ironvale::Manager::PendingServices::TryResolve<Ironvale::Manager::FreeDataManager>())
+        store->RemoveFreeGemsAdsChanged(callbackToken);
+    HideLockScreen();
+}
+
+void GemShopFreeBooster::CheckToHideButton() {
+    gameObject()->SetActive(Engine::UI::Switch("gems_ads_button_booster_dialog") && IsAvailable());
+}
+
+void GemShopFreeBooster::ShowAd(const std::string& category) {
+    if (!IsAvailable()) return;
+    HideLockScreen();
+    auto* lock = Ironvale::Dialog::DialogLockScreen::Create();
+    if (!lock) return;
+    lockScreen = lock;
+    Host::Ref<GemShopFreeBooster> self(this);
+    lock->OnDidShow([self, category] {
+        if (!self) return;
+        Ironvale::Manager::AdsContoller::GetInstance().ShowRewardedAd(
+            RowAds::CanvasOf(self.Get()), category,
+            [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
+            [self] { if (self) self->GetReward(); },
+            [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
+    });
+    lock->Show(RowAds::CanvasOf(this), true);
+}
+
+void GemShopFreeBooster::GetReward() {
+    auto wallet = Ironvale::Manager::PendingServices::TryResolve<Ironvale::Manager::StoreManager>();
+    if (!wallet || !IsAvailable()) {
+        Host::Log::Warning("[GemShopFreeBooster] a free-gems reward with no quota left; nothing paid");
+        HideLockScreen();
+        return;
+    }
+    int32_t amount = 0;
+    try {
+        amount = wallet->GetGemsPackage(1).Amount;
+    } catch (const std::exception& e) {
+        Host::Log::Warningf("[GemShopFreeBooster] {}", e.what());
+    }
+    OnReceiveReward();
+    wallet->SetGems(Engine::UI::Add(wallet->Gems(), amount));
+    if (IsAvailable())
+        ShowWatchMoreGems();
+    else
+        HideLockScreen();
+}
+
+void GemShopFreeBooster::ShowWatchMoreGems() {
+    HideLockScreen();
+    auto* more = Ironvale::Dialog::DialogWatchMore::Create();
+    if (!more) return;
+    Host::Ref<GemShopFreeBooster> self(this);
+    more->OnMoreWatchOK.push_back([self] { if (self) self->ShowAdWatchMore(); });
+    more->Show(RowAds::CanvasOf(this), true);
+}
+
+void GemShopFreeBooster::ShowNoVideoDialog(const std::string& text) {
+    HideLockScreen();
+    RowAds::Notice(this, text);
+}
+
+void GemShopFreeBooster::HideLockScreen() { RowAds::HideLock(lockScreen); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/shop/FreeQuota.h"
@@ -61,7 +62,7 @@ public:
     static void Reflect(Host::Fields<CoinShopFree>& f);
 
     /// The window step, once: reads the quota, renews a window that is over, shows count and amount.
-    void Begin();
+    void Begin() { Prepare(true); }
     int32_t Amount() const { return quota ? quota->Amount() : 0; }
     bool IsAvailable() const { return quota && quota->IsAvailable(); }
     void UpdateRemainText();
@@ -72,9 +73,33 @@ public:
 
 protected:
     void Start() override { Begin(); }
+    /// Reads the quota once; `renew`: also renews a window that is over.
+    void Prepare(bool renew);
+
+    std::unique_ptr<Ironvale::Shop::FreeQuota> quota;
+};
+
+/// The free-coins row of the upgrade screen: it does not renew the window (the coin shop's row
+/// does), and hides with the quota or the "coins_ads_button_upgrade_dialog" switch.
+class CoinShopFreeUpgrade : public CoinShopFree {
+public:
+    static void Reflect(Host::Fields<CoinShopFreeUpgrade>& f);
+
+    void CheckToHideButton();
+    void ShowRewarded(const std::string& category);
+    void GetReward();
+    void ShowWatchMoreCoins();
+    void ShowNoVideoDialog(const std::string& text);
+    void OnAdsButtonClicked() override { ShowRewarded("dialog_shop_upgrade"); }
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
 
 private:
-    std::unique_ptr<Ironvale::Shop::FreeQuota> quota;
+    void HideLockScreen();
+    int callbackToken = 0;
+    Host::Ref<Host::Component> lockScreen;
 };
 
 /// A row of the gem shop. Packages bought with money have no buy button in this build.
@@ -112,7 +137,7 @@ class GemShopFree : public Engine::UI::GemShop {
 public:
     static void Reflect(Host::Fields<GemShopFree>& f);
 
-    void Begin();
+    virtual void Begin();
     bool IsAvailable() const { return quota && quota->IsAvailable(); }
     void UpdateRemainText();
     void OnReceiveReward();
@@ -123,6 +148,29 @@ public:
 protected:
     void Start() override { Begin(); }
 
-private:
     std::unique_ptr<Ironvale::Shop::FreeQuota> quota;
+};
+
+/// The free-gems row of the booster hub: hides with the quota or the
+/// "gems_ads_button_booster_dialog" switch, and runs its own ad cycle.
+class GemShopFreeBooster : public GemShopFree {
+public:
+    static void Reflect(Host::Fields<GemShopFreeBooster>& f);
+
+    void Begin() override;
+    void CheckToHideButton();
+    void ShowAd(const std::string& category);
+    void ShowAdWatchMore() { ShowAd("dialog_watch_more_gem"); }
+    void GetReward();
+    void ShowWatchMoreGems();
+    void ShowNoVideoDialog(const std::string& text);
+    void OnAdsButtonClicked() override { ShowAd("dialog_shop_booster"); }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void HideLockScreen();
+    int callbackToken = 0;
+    Host::Ref<Host::Component> lockScreen;
 };

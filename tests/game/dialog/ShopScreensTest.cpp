@@ -266,6 +266,52 @@ TEST_F(ShopScreensTest, FreeGemsPayTheFreePackageAndMoneyPackagesCannotBeBought)
     EXPECT_EQ(ads->categories, (std::vector<std::string>{"dialog_iap_shop_gems", "dialog_iap_shop_gems"}));
 }
 
+// --- free rows of other screens ---------------------------------------------------------------
+
+TEST_F(ShopScreensTest, AStandAloneFreeRowKeepsItsQuotaCallbackWhenAnOlderRowGoes) {
+    const auto row = [&](const char* name) {
+        auto* rt = Host::UI::CreateUIObject(name);
+        rt->SetParent(canvas->transform(), false);
+        return rt->gameObject()->AddComponent<GemShopFreeBooster>();
+    };
+    GemShopFreeBooster* older = row("Older");
+    driver.RunFrames(1, 0.05f);
+    GemShopFreeBooster* newer = row("Newer");
+    driver.RunFrames(1, 0.05f);
+    Host::Destroy(older->gameObject());
+    driver.RunFrames(1, 0.05f);
+    EXPECT_TRUE(newer->gameObject()->activeSelf());
+    free->SetFreeGemsAds(5);  // the quota used elsewhere (the gem shop)
+    EXPECT_FALSE(newer->gameObject()->activeSelf());
+    free->SetFreeGemsAds(0);
+    EXPECT_TRUE(newer->gameObject()->activeSelf());
+
+    // Its own ad cycle: the lock screen, then the free-gems package, then one more offer.
+    const int32_t gems = wallet->Gems();
+    newer->OnAdsButtonClicked();
+    Settle();
+    EXPECT_EQ(wallet->Gems(), gems + 5);
+    EXPECT_EQ(free->FreeGemsAds(), 1);
+    EXPECT_NE(Find<Dialog::DialogWatchMore>("DialogWatchMore"), nullptr);
+    EXPECT_EQ(ads->categories, (std::vector<std::string>{"dialog_shop_booster"}));
+}
+
+TEST_F(ShopScreensTest, TheUpgradeScreensFreeCoinsRowNeverRenewsTheWindowAndFollowsItsSwitch) {
+    free->SetFreeCoinsAds(5);
+    clock->Advance(std::chrono::hours(4));
+    auto* rt = Host::UI::CreateUIObject("Upgrade");
+    rt->SetParent(canvas->transform(), false);
+    auto* row = rt->gameObject()->AddComponent<Engine::UI::CoinShopFreeUpgrade>();
+    driver.RunFrames(2, 0.05f);
+    EXPECT_EQ(free->FreeCoinsAds(), 5);
+    EXPECT_FALSE(row->gameObject()->activeSelf());
+    free->SetFreeCoinsAds(1);
+    EXPECT_TRUE(row->gameObject()->activeSelf());
+    config->SetDefaultString("option_config_v2", R"({"coins_ads_button_upgrade_dialog":0})");
+    row->CheckToHideButton();
+    EXPECT_FALSE(row->gameObject()->activeSelf());
+}
+
 // --- hourly gift -------------------------------------------------------------------------------
 
 TEST_F(ShopScreensTest, HourlyTabsAreClaimedOnceInOrderAndRenewOnThePeriod) {
