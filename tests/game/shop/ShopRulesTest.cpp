@@ -106,6 +106,7 @@ TEST_F(ShopRulesTest, FreeCoinsEscalateThenHideWhenTheQuotaIsUsed) {
          {std::pair{std::vector<int32_t>{1000, 2000, 4000, 6000, 10000}, std::vector<int32_t>{1000, 2000, 4000, 6000, 10000}},
           std::pair{std::vector<int32_t>{100, 200, 300}, std::vector<int32_t>{100, 200, 300, 300, 300}},
           std::pair{std::vector<int32_t>{}, std::vector<int32_t>{0, 0, 0, 0, 0}}}) {
+        store->RemoveFreeCoinsAdsChanged();
         store->SetFreeCoinsAds(0);
         FreeQuota coins(*store, FreeKind::Coins, FreeQuotaSettings{5, 3, amounts});
         std::vector<int32_t> paid;
@@ -118,6 +119,7 @@ TEST_F(ShopRulesTest, FreeCoinsEscalateThenHideWhenTheQuotaIsUsed) {
         EXPECT_EQ(paid, expected);
         EXPECT_EQ(calls, 5);
         EXPECT_EQ(coins.RemainText(), "(5/5)");
+        store->RemoveFreeCoinsAdsChanged();
     }
 }
 
