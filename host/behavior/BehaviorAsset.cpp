@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/json/Json.h"
 #include "host/scene/Template.h"
 
 namespace Host::Behavior {
@@ -145,8 +146,8 @@ std::shared_ptr<const BehaviorAsset> BehaviorAsset::Parse(std::string path, std:
     asset->path_ = std::move(path);
     Json doc;
     try {
-        doc = Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers out of range
+        doc = Host::Json::Parse(text);
+    } catch (const Host::Json::ParseError& e) {  // parse errors, numbers out of range, deep nesting
         throw BehaviorError(asset->file_ + ": not valid JSON: " + e.what());
     }
     AssetParser(*asset).Root(doc);

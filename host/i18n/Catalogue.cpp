@@ -11,6 +11,7 @@
 
 #include "host/core/Log.h"
 #include "host/core/Paths.h"
+#include "host/json/Json.h"
 
 namespace Host::I18n {
 namespace {
@@ -49,16 +50,16 @@ const std::map<std::string, std::string>& CatalogueOf(const std::string& locale)
     std::stringstream text;
     text << in.rdbuf();
     try {
-        auto j = nlohmann::json::parse(text.str());
+        auto j = Host::Json::Parse(text.str());
         if (!j.is_object()) throw std::runtime_error("not an object of key to text");
         for (auto& [key, value] : j.items()) {
             if (value.is_string())
                 cat[key] = value.get<std::string>();
             else
-                Log::Warningf("[Catalogue] '{}': the value of '{}' is not a text", file.string(), key);
+                Log::Warningf("[Catalogue] '{}': the value of '{}' is not a text", file.string(), Host::Json::Excerpt(key));
         }
     } catch (const std::exception& e) {
-        Log::Errorf("[Catalogue] cannot read '{}': {}", file.string(), e.what());
+        Log::Errorf("[Catalogue] cannot read '{}': {}", file.string(), Host::Json::Excerpt(e.what()));
         cat.clear();
     }
     return cat;

@@ -8,17 +8,12 @@ namespace Host::Json {
 namespace {
 
 // Whole numbers are kept signed so that equal values compare and print the same however they
-// were written; the depth limit is enforced on the same walk. Iterative, so deep input is safe.
+// were written. Iterative: the depth was bounded while reading, but the walk need not rely on it.
 void Normalize(OrderedJson& root) {
-    struct Item {
-        OrderedJson* value;
-        int depth;
-    };
-    std::vector<Item> pending{{&root, 0}};
+    std::vector<OrderedJson*> pending{&root};
     while (!pending.empty()) {
-        Item item = pending.back();
+        OrderedJson& value = *pending.back();
         pending.pop_back();
-        OrderedJson& value = *item.value;
         if (value.is_number_unsigned()) {
             const uint64_t number = value.get<uint64_t>();
             if (number <= uint64_t(std::numeric_limits<int64_t>::max()))
@@ -26,13 +21,14 @@ void Normalize(OrderedJson& root) {
             else
                 value = double(number);
         } else if (value.is_structured()) {
-            if (item.depth >= kMaxDepth)
-                throw ParseError("JSON parse error: nesting deeper than " + std::to_string(kMaxDepth) +
-                                 " levels");
-            for (auto& child : value) pending.push_back({&child, item.depth + 1});
+            for (auto& child : value) pending.push_back(&child);
         }
     }
 }
+
+// Thrown from the reader's callback at the first value nested too deep, so nothing deeper is built
+// (an ordered object copies its members when it grows, and that copy recurses).
+struct TooDeep {};
 
 std::string Describe(const nlohmann::json::exception& error, bool isParseError) {
     // nlohmann prefixes "[json.exception.parse_error.101] "; the rest is the useful part.
@@ -40,15 +36,25 @@ std::string Describe(const nlohmann::json::exception& error, bool isParseError) 
     if (auto end = message.find("] "); message.starts_with("[json.exception.") && end != message.npos)
         message.remove_prefix(end + 2);
     // Parse errors already start with "parse error at line ..."; a number overflow does not.
-    return (isParseError ? "JSON " : "JSON parse error: ") + std::string(message);
+    // The message quotes the last token read, which is outside text of any length.
+    return (isParseError ? "JSON " : "JSON parse error: ") + Excerpt(message);
 }
 
 }  // namespace
 
 OrderedJson Parse(std::string_view text) {
+    static const OrderedJson::parser_callback_t bounded = [](int depth, nlohmann::json::parse_event_t event,
+                                                             OrderedJson&) {
+        if (depth >= kMaxDepth && (event == nlohmann::json::parse_event_t::object_start ||
+                                   event == nlohmann::json::parse_event_t::array_start))
+            throw TooDeep{};
+        return true;
+    };
     OrderedJson value;
     try {
-        value = OrderedJson::parse(text.begin(), text.end());
+        value = OrderedJson::parse(text.begin(), text.end(), bounded);
+    } catch (const TooDeep&) {
+        throw ParseError("JSON parse error: nesting deeper than " + std::to_string(kMaxDepth) + " levels");
     } catch (const nlohmann::json::parse_error& error) {
         throw ParseError(Describe(error, true));
     } catch (const nlohmann::json::exception& error) {
@@ -65,6 +71,14 @@ std::optional<OrderedJson> TryParse(std::string_view text, std::string* error) {
         if (error) *error = e.what();
         return std::nullopt;
     }
+}
+
+std::string Excerpt(std::string_view text) {
+    if (text.size() <= kExcerptChars) return std::string(text);
+    size_t end = kExcerptChars;
+    // Back up over continuation bytes so the cut never splits a character.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string Dump(const OrderedJson& value) {

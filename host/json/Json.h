@@ -13,8 +13,12 @@ namespace Host::Json {
 using OrderedJson = nlohmann::ordered_json;
 
 /// Deepest nesting of arrays and objects that Parse accepts; deeper text is outside data gone wrong,
-/// and recursive consumers (Dump among them) could run out of stack on it.
+/// and recursive consumers (Dump, copies of ordered objects) could run out of stack on it. The limit
+/// is enforced while reading, before anything deeper is built.
 inline constexpr int kMaxDepth = 512;
+
+/// Longest piece of outside text (in bytes) that Excerpt lets into a message or a log line.
+inline constexpr size_t kExcerptChars = 300;
 
 /// A text that is not JSON. what() reads "JSON parse error at line L, column C: <why>".
 class ParseError : public std::runtime_error {
@@ -34,6 +38,10 @@ OrderedJson Parse(std::string_view text);
 std::optional<OrderedJson> TryParse(std::string_view text, std::string* error = nullptr);
 /// Compact text (no spaces); invalid UTF-8 in strings is replaced rather than thrown on.
 std::string Dump(const OrderedJson& value);
+
+/// `text` as it may appear in a message: at most kExcerptChars bytes of it (never a split UTF-8
+/// sequence), followed by "... (N bytes)" when it was cut.
+std::string Excerpt(std::string_view text);
 
 Kind KindOf(const OrderedJson& value);
 /// "null", "boolean", "number", "string", "array" or "object": the kind as error messages name it.

@@ -20,7 +20,8 @@ std::string PathText(const Internal::PathNode* at) {
             text += node.key;
         }
     }
-    return text.empty() ? "(root)" : text;
+    // Keys are outside data; a path is only ever shown, so its length is bounded like any quote.
+    return text.empty() ? "(root)" : Excerpt(text);
 }
 
 char Lower(char c) {
@@ -49,7 +50,7 @@ void FailRange(const PathNode* at, const OrderedJson& got, long double low, long
 
 void FailName(const PathNode* at, std::string_view name) {
     // The name is outside data: quote it through JSON so control characters stay visible.
-    Fail(at, fmt::format("{} is not a known name", Dump(OrderedJson(std::string(name)))));
+    Fail(at, fmt::format("{} is not a known name", Excerpt(Dump(OrderedJson(std::string(name))))));
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

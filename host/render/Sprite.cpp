@@ -5,6 +5,7 @@
 
 #include "host/core/Log.h"
 #include "host/core/Paths.h"
+#include "host/json/Json.h"
 #include "host/render/BuiltinSprites.h"
 #include "host/scene/Template.h"
 
@@ -29,7 +30,7 @@ std::shared_ptr<const Sprite> LoadFile(const std::string& path) {
     auto sprite = Sprite::FromTexture(path, texture);
     if (auto meta = Resources::LoadText(path + ".json")) {
         try {
-            auto j = nlohmann::ordered_json::parse(*meta);
+            auto j = Host::Json::Parse(*meta);
             if (j.contains("border") && j["border"].is_array() && j["border"].size() == 4) {
                 sprite->borderLeft = j["border"][0].get<float>();
                 sprite->borderBottom = j["border"][1].get<float>();
@@ -39,7 +40,7 @@ std::shared_ptr<const Sprite> LoadFile(const std::string& path) {
             if (j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number())
                 sprite->pixelsPerUnit = j["pixelsPerUnit"].get<float>();
         } catch (const std::exception& e) {
-            Log::Warningf("[Sprites] ignoring the bad slicing data of '{}': {}", path, e.what());
+            Log::Warningf("[Sprites] ignoring the bad slicing data of '{}': {}", path, Host::Json::Excerpt(e.what()));
         }
     }
     return sprite;

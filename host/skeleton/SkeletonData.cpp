@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/Log.h"
+#include "host/json/Json.h"
 #include "host/scene/Template.h"
 
 namespace Host::Skeleton {
@@ -399,8 +400,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(std::string path, std::s
     data->file_ = path + ".json";
     Json doc;
     try {
-        doc = Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
+        doc = Host::Json::Parse(text);
+    } catch (const Host::Json::ParseError& e) {
         throw SkeletonError(data->file_ + ": not JSON: " + e.what());
     }
     SkeletonParser(*data).Root(doc);

@@ -91,6 +91,40 @@ TEST(JsonTest, NumberOverflowAndDeepNestingAreRefused) {
     EXPECT_FALSE(TryParse(nested(200000)));
 }
 
+TEST(JsonTest, NestingIsBoundedWhileReadingWithOrWithoutASibling) {
+    // An ordered object copies its members when it grows: deep text before a sibling member used
+    // to overflow the stack before any limit was checked.
+    auto nested = [](int depth, const char* sibling) {
+        return "[" + std::string(size_t(depth - 1), '[') + std::string(size_t(depth - 1), ']') + sibling + "]";
+    };
+    for (const char* sibling : {"", ",0", ",{\"b\":[1]}"}) {
+        SCOPED_TRACE(sibling);
+        EXPECT_NO_THROW(Parse(nested(kMaxDepth, sibling)));
+        std::string error;
+        EXPECT_FALSE(TryParse(nested(kMaxDepth + 1, sibling), &error));
+        EXPECT_EQ(error, "JSON parse error: nesting deeper than 512 levels");
+    }
+    const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    for (const std::string& text : {"{\"a\":" + deep + ",\"b\":0}", "[" + deep + ",{\"b\":0}]"})
+        EXPECT_FALSE(TryParse(text));
+}
+
+TEST(JsonTest, ExcerptsAreShortAndNeverSplitACharacter) {
+    EXPECT_EQ(Excerpt("short"), "short");
+    EXPECT_EQ(Excerpt(std::string(kExcerptChars, 'a')), std::string(kExcerptChars, 'a'));
+    EXPECT_EQ(Excerpt(std::string(2 << 20, 'a')), std::string(kExcerptChars, 'a') + "... (2097152 bytes)");
+    // Two-byte characters from an odd offset: the cut falls before the one it would split.
+    std::string accents = "x";
+    for (int i = 0; i < 500; ++i) accents += "\xC3\xA9";
+    const std::string cut = Excerpt(accents);
+    EXPECT_EQ(cut.substr(0, kExcerptChars - 1), accents.substr(0, kExcerptChars - 1));
+    EXPECT_EQ(cut.substr(kExcerptChars - 1, 4), "... ");
+    // A parse error quotes the last token read, cut the same way.
+    std::string error;
+    EXPECT_FALSE(TryParse("{\"a\":\"" + std::string(2 << 20, 'x'), &error));
+    EXPECT_LT(error.size(), kExcerptChars + 100) << error.substr(0, 200);
+}
+
 TEST(JsonTest, DumpIsCompactKeepsOrderAndNeverThrows) {
     EXPECT_EQ(Dump(Parse(R"( { "z" : [ 1 , 2.5 , "x" ] , "a" : { } } )")), R"({"z":[1,2.5,"x"],"a":{}})");
     OrderedJson bad = std::string("ok\xff");
