@@ -41,9 +41,11 @@ struct PendingNotification {
 /// The local stand-in for the device's notification scheduler: the channels and the pending
 /// notifications, kept in a JSON file in the data folder so that what the game schedules outlives
 /// the process, as on a phone. A notification whose delivery time has passed when the file is
-/// loaded counts as delivered and is dropped. A damaged file is moved aside ("<file>.corrupt",
-/// logged) and the schedule starts empty; a file that cannot be written is logged and the schedule
-/// goes on in memory. Main thread only.
+/// loaded counts as delivered and is dropped; a stored delivery time outside 1970..2200 is read as
+/// the nearer end (logged). A damaged file is moved aside ("<file>.corrupt", then "<file>-2.corrupt"
+/// and so on: never over an earlier one; logged) and the schedule starts empty; when it cannot be
+/// moved, the schedule goes on in memory and the file is left alone. A file that cannot be written
+/// is logged and the schedule goes on in memory. Main thread only.
 class NotificationSchedule {
 public:
     /// Loads `file` when it exists; `now` decides what was delivered meanwhile.
@@ -72,6 +74,7 @@ private:
     std::vector<NotificationChannel> channels_;
     std::vector<PendingNotification> pending_;
     int nextId_ = 1000;  // ids the schedule chooses stay clear of the game's small fixed ones
+    bool keepFile_ = false;  // a damaged file that could not be moved aside is never written over
 };
 
 }  // namespace Host::Notify
