@@ -13,6 +13,9 @@ namespace {
 
 using Host::Firebase::RemoteConfig;
 
+// Fetch times are kept to 1970..2200: the clock's nanoseconds hold them without overflow.
+constexpr int64_t kLatestFetchSeconds = 7'258'118'400;  // 2200-01-01 00:00:00 UTC
+
 Host::Json::OrderedJson JsonOf(const RemoteConfigValue& value) {
     return std::visit(
         [](const auto& v) -> Host::Json::OrderedJson {
@@ -113,11 +116,13 @@ Host::Task<bool> FirebaseRemoteConfigManager::InnerStart(std::shared_ptr<Firebas
     if (!firebaseReady) co_return false;
     try {
         _data = _dataManager->Get<Data>(kDataKey, Data{});
+        if (_data.fetch_time < 0 || _data.fetch_time > Internal::kLatestFetchSeconds)
+            throw std::out_of_range("the fetch time " + std::to_string(_data.fetch_time) + " is outside 1970..2200");
     } catch (const std::exception& e) {
         // An unreadable record must not stop remote configuration on every launch from now on.
         Host::Log::Warningf("[FirebaseRemoteConfigManager] the stored fetch record is unreadable ({}); "
                             "starting without one",
-                            e.what());
+                            Host::Json::Excerpt(e.what()));
         _data = Data{};
     }
     _impl->Initialize();

@@ -57,7 +57,8 @@ private:
 /// last activated fetch is kept under "plexo_firebase_remote_config" as {"fetch_time": seconds
 /// since 1970 UTC}, in 64 bits.
 ///
-/// Failures of the start (no SDK, no network, a fetch record that does not read) are written to
+/// Failures of the start (no SDK, no network, a fetch record that does not read or holds a time
+/// outside 1970..2200) are written to
 /// the log, once each, and leave the reads on what is there. Keep the manager in a shared_ptr:
 /// the start holds it while it runs past Initialize's answer. Main thread only.
 class FirebaseRemoteConfigManager : public IRemoteConfigManager,

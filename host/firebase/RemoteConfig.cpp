@@ -19,6 +19,9 @@ namespace {
 
 constexpr const char* kValuesFile = "remote_config.json";
 constexpr const char* kCacheFile = "remote_config_cache.json";
+// Fetch times are kept to 1970..2200, so that the clock's nanoseconds hold them and their distance
+// from now without overflow.
+constexpr int64_t kLatestFetchMs = 7'258'118'400'000;  // 2200-01-01 00:00:00 UTC
 
 struct Instance {
     std::unique_ptr<RemoteConfig> config;
@@ -94,7 +97,8 @@ std::optional<int64_t> ReadLong(const std::string& text) {
 
 void WarnOnce(const std::string& key, const std::string& remote, const char* kind) {
     if (Slot().warnedKeys.insert(key).second)
-        Log::Warningf("[firebase] remote value of '{}' ('{}') is not {}; using its default", key, remote, kind);
+        Log::Warningf("[firebase] remote value of '{}' ('{}') is not {}; using its default", Json::Excerpt(key),
+                      Json::Excerpt(remote), kind);
 }
 
 template <typename T>
@@ -174,12 +178,19 @@ void RemoteConfig::Load() {
         if (!json || !json->is_object()) throw std::runtime_error(json ? "not a JSON object" : error);
         if (auto it = json->find("active"); it != json->end() && it->is_object()) active_ = TextMap(*it);
         if (auto it = json->find("fetched"); it != json->end() && it->is_object()) fetched_ = TextMap(*it);
-        if (auto it = json->find("fetch_time_ms"); it != json->end() && it->is_number_integer())
-            fetchTime_ = std::chrono::system_clock::time_point(std::chrono::milliseconds(it->get<int64_t>()));
+        if (auto it = json->find("fetch_time_ms"); it != json->end() && it->is_number_integer()) {
+            const int64_t ms = it->get<int64_t>();
+            if (ms >= 0 && ms <= kLatestFetchMs)
+                fetchTime_ = std::chrono::system_clock::time_point(std::chrono::milliseconds(ms));
+            else
+                Log::Warningf("[firebase] {}: the fetch time {} ms is outside 1970..2200; read as no fetch",
+                              file.string(), ms);
+        }
         if (auto it = json->find("last_fetch_status"); it != json->end() && it->is_string())
             status_ = StatusFrom(it->get<std::string>());
     } catch (const std::exception& e) {
-        Log::Errorf("[firebase] {} is unreadable ({}); starting with no fetched values", file.string(), e.what());
+        Log::Errorf("[firebase] {} is unreadable ({}); starting with no fetched values", file.string(),
+                    Json::Excerpt(e.what()));
         active_.clear();
         fetched_.reset();
         fetchTime_ = {};

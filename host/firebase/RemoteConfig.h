@@ -57,7 +57,9 @@ struct ConfigInfo {
 /// last two and the fetch record persist in <folder>/remote_config_cache.json, so values fetched
 /// late in one run are activated in the next. A fetch takes Settings::fetchSeconds of unscaled
 /// time, then reads the file: a missing, empty or malformed file is a failed fetch
-/// (FetchFailedException), which leaves the active values as they were. Main thread only.
+/// (FetchFailedException), which leaves the active values as they were. An unreadable cache is
+/// logged and read as empty; a cached fetch time outside 1970..2200 is logged and read as no fetch.
+/// Main thread only.
 class RemoteConfig {
 public:
     static bool IsPresent();

@@ -201,6 +201,34 @@ TEST_F(RemoteConfigTest, AnUnreadableCacheIsLoggedAndForgotten) {
     EXPECT_EQ(log.Count("is unreadable"), 1);
 }
 
+TEST_F(RemoteConfigTest, ACachedFetchTimeOutsideTheClocksRangeReadsAsNoFetch) {
+    using namespace std::chrono;
+    WallClock::SetCurrent(std::make_shared<FakeWallClock>(sys_days(2026y / 1 / 2)));
+    const struct {
+        const char* ms;
+        system_clock::time_point read;
+    } cases[] = {
+        {"1767225600000", sys_days(2026y / 1 / 1)},
+        {"9223372036854775807", {}},
+        {"-9223372036854775808", {}},
+        {"7258118400001", {}},  // just after 2200
+        {"-1", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        Write(dir_ / "remote_config_cache.json",
+              std::string(R"({"active":{},"fetched":null,"last_fetch_status":"success","fetch_time_ms":)") + c.ms +
+                  "}");
+        Reconfigure();
+        LogCapture log;
+        EXPECT_EQ(Config().Info().fetchTime, c.read);
+        EXPECT_EQ(log.Count("outside 1970..2200"), c.read == system_clock::time_point() ? 1 : 0);
+        // The age of the cached fetch is taken from it: a day-old fetch is fresh for a week.
+        const bool fresh = Config().FetchAsync(hours(24 * 7)).IsCompleted();
+        EXPECT_EQ(fresh, c.read != system_clock::time_point());
+    }
+}
+
 TEST_F(RemoteConfigTest, ValueViewsAndTheirFallbackToTheDefault) {
     auto value = [](const char* remote, const char* fallback) {
         return ConfigValue("k", std::string(remote), fallback ? std::optional<std::string>(fallback) : std::nullopt);
@@ -227,6 +255,14 @@ TEST_F(RemoteConfigTest, ValueViewsAndTheirFallbackToTheDefault) {
         EXPECT_EQ(value(c.remote, c.fallback).StringValue(), c.remote);
     }
     EXPECT_EQ(log.Count("is not"), 1) << "a remote value of the wrong kind is reported once per key";
+
+    // A huge remote value is quoted in part.
+    log.Clear();
+    EXPECT_EQ(ConfigValue("big", std::string(2 << 20, '7') + "x", std::string("3")).LongValue(), 3);
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_LT(entries[0].message.size(), 500u);
+    EXPECT_NE(entries[0].message.find("(2097153 bytes)"), std::string::npos) << entries[0].message.substr(0, 400);
 }
 
 TEST_F(RemoteConfigTest, ACacheExpirationServesARecentFetchWithoutReading) {

@@ -112,7 +112,8 @@ TEST_F(RemoteConfigManagerTest, StartUpNeverWaitsLongerThanTheCapAndALateFetchWi
 }
 
 TEST_F(RemoteConfigManagerTest, AnUnreadableFetchRecordIsTreatedAsNone) {
-    for (const char* record : {"not json", R"({"fetch_time":"yesterday"})"}) {
+    const std::string deep = R"({"fetch_time":)" + std::string(60000, '[') + std::string(60000, ']') + R"(,"b":0})";
+    for (const char* record : {"not json", R"({"fetch_time":"yesterday"})", deep.c_str()}) {
         Host::Preferences::SetString(FirebaseRemoteConfigManager::kDataKey, record);
         WriteRemote(R"({"coins":5})");
         Launch();
@@ -121,6 +122,20 @@ TEST_F(RemoteConfigManagerTest, AnUnreadableFetchRecordIsTreatedAsNone) {
         EXPECT_EQ(log.Count("the stored fetch record is unreadable"), 1) << record;
         EXPECT_EQ(manager_->GetLong("coins"), 5) << record;
         EXPECT_GT(StoredFetchTime(), 0) << "a good record replaces it";
+    }
+}
+
+TEST_F(RemoteConfigManagerTest, AFetchTimeOutsideTheClocksRangeIsTreatedAsNone) {
+    // No remote file: the stored record is what Timestamp answers from for the whole run.
+    std::filesystem::remove(dir_ / "remote_config.json");
+    for (const char* record : {R"({"fetch_time":9223372036854775807})", R"({"fetch_time":-9223372036854775808})",
+                               R"({"fetch_time":7258118401})", R"({"fetch_time":-1})"}) {
+        Host::Preferences::SetString(FirebaseRemoteConfigManager::kDataKey, record);
+        Launch();
+        Host::LogCapture log;
+        FramesToInitialize();
+        EXPECT_EQ(log.Count("the stored fetch record is unreadable"), 1) << record;
+        EXPECT_EQ(manager_->Timestamp(), std::chrono::system_clock::time_point()) << record;
     }
 }
 
