@@ -140,7 +140,8 @@ TEST_F(ResourceTest, MinifyDropsLayoutAndKeepsMemberOrder) {
 TEST_F(ResourceTest, AMissingBrokenOrNonObjectResourceStopsWithItsPathNamed) {
     Write("broken.json", "{\"a\": ");
     Write("list.json", "[1, 2]");
-    for (const char* path : {"Configs/absent", "Configs/broken", "Configs/list"}) {
+    Write("deep.json", R"({"a":)" + std::string(60000, '[') + std::string(60000, ']') + R"(,"b":0})");
+    for (const char* path : {"Configs/absent", "Configs/broken", "Configs/list", "Configs/deep"}) {
         try {
             ServiceUtils::GetMinifyJsonFromFile(path);
             ADD_FAILURE() << path;
