@@ -19,7 +19,7 @@ MercenaryManager::MercenaryManager() {
         [&](const Host::Json::OrderedJson& json) {
             unlockedMercenaries = Host::Json::Bind<std::vector<std::string>>(json, KeyUnlockedMercenaries);
         },
-        [](const std::string& backup, const std::string& kept) { Host::Preferences::SetString(backup, kept); });
+        Manager::StoredRecord::InPreferences());
 }
 
 MercenaryManager::~MercenaryManager() {

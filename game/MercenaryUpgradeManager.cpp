@@ -34,7 +34,7 @@ Host::Task<bool> MercenaryUpgradeManager::Initialize() {
         [&](const Host::Json::OrderedJson& json) {
             m_Skills = Manager::DefaultUpgradeManager::ParseSkills(Host::Json::Dump(json));
         },
-        [this](const std::string& backup, const std::string& kept) { m_Data->SetString(backup, kept); });
+        Manager::StoredRecord::In(*m_Data));
     return Host::Task<bool>::FromResult(true);
 }
 

@@ -8,13 +8,13 @@ namespace Ironvale {
 
 void ModuleRecord::Initialize() {
     const std::string text = Host::Preferences::GetString(Key, "");
-    Host::Log::Infof("{}: {}", Key, text);
+    Host::Log::Infof("{}: {}", Key, Host::Json::Excerpt(text));
     m_User.reset();
     if (text.empty()) return;
     Manager::StoredRecord::Read(
         "Module Record", Key, text,
         [&](const Host::Json::OrderedJson& json) { m_User = Host::Json::Bind<UserMetadata>(json, Key); },
-        [](const std::string& key, const std::string& kept) { Host::Preferences::SetString(key, kept); });
+        Manager::StoredRecord::InPreferences());
     // "{}" is a record with its defaults here, not a first run.
     if (!m_User && text == "{}") m_User = UserMetadata{};
 }
@@ -22,7 +22,7 @@ void ModuleRecord::Initialize() {
 void ModuleRecord::SetUser(const UserMetadata& user) {
     m_User = user;
     const std::string json = Manager::StoredRecord::Write(user);
-    Host::Log::Infof("UserMetadata: {}", json);
+    Host::Log::Infof("UserMetadata: {}", Host::Json::Excerpt(json));
     Host::Preferences::SetString(Key, json);
 }
 

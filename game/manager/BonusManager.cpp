@@ -27,7 +27,7 @@ Host::Task<bool> BonusManager::Initialize() {
 }
 
 Host::Task<bool> BonusManager::Load() {
-    auto keep = [this](const std::string& backup, const std::string& kept) { m_DataManager->SetString(backup, kept); };
+    auto keep = StoredRecord::In(*m_DataManager);
     const RecordState state = StoredRecord::Read("Bonus Manager", BonusManagerV2,
                                                  m_DataManager->GetString(BonusManagerV2, "{}"), m_Metdata, keep);
     if (state == RecordState::FirstRun) {

@@ -17,9 +17,7 @@ Host::Task<bool> DefaultBoosterStoreManager::Initialize() {
 
 Host::Task<bool> DefaultBoosterStoreManager::Load() {
     StoredRecord::Read("Booster Store Manager", Key, dataManager->GetString(Key, "{}"), data,
-                       [this](const std::string& backup, const std::string& kept) {
-                           dataManager->SetString(backup, kept);
-                       });
+                       StoredRecord::In(*dataManager));
     for (auto& [type, count] : data.BoosterList)
         if (count < 0) count = 0;
     co_return true;

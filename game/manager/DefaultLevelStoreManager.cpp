@@ -31,9 +31,7 @@ Host::Task<bool> DefaultLevelStoreManager::Load() {
         const std::string_view key = kKeys[slot];
         const RecordState state = StoredRecord::Read("Level Store Manager", key, dataManager->GetString(key, "{}"),
                                                      records[slot],
-                                                     [this](const std::string& backup, const std::string& kept) {
-                                                         dataManager->SetString(backup, kept);
-                                                     });
+                                                     StoredRecord::In(*dataManager));
         if (state != RecordState::Loaded) records[slot].LastLevel = 1;
     }
     co_return true;

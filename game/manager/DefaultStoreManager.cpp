@@ -59,7 +59,7 @@ DefaultStoreManager::IAPConfig DefaultStoreManager::IAPConfig::Parse(const std::
         try {
             result.push_back(Host::Json::Bind<IAP::EntityShop>((*shops)[i], where));
         } catch (const std::invalid_argument& unknownType) {
-            Host::Log::Warningf("[Store Manager] {}: {}; the shop is skipped", where, unknownType.what());
+            Host::Log::Warningf("[Store Manager] {}: {}; the shop is skipped", where, Host::Json::Excerpt(unknownType.what()));
         }
     }
     return IAPConfig(std::move(result));
@@ -94,7 +94,7 @@ void DefaultStoreManager::LoadShopTable() {
     } catch (const std::exception& error) {
         Host::Log::Errorf("[Store Manager] The shop table \"{}\" is unreadable ({}); using the table shipped "
                           "with the game",
-                          ConfigKey::IapConfig, error.what());
+                          ConfigKey::IapConfig, Host::Json::Excerpt(error.what()));
         iapConfig = shippedTable();
         return;
     }
@@ -116,9 +116,7 @@ void DefaultStoreManager::LoadShopTable() {
 void DefaultStoreManager::LoadRecord() {
     const std::string text = dataManager->GetString(Key, "{}");
     const RecordState state = StoredRecord::Read("Store Manager", Key, text, data,
-                                                 [this](const std::string& key, const std::string& kept) {
-                                                     dataManager->SetString(key, kept);
-                                                 });
+                                                 StoredRecord::In(*dataManager));
     if (state != RecordState::Loaded) {
         // Filled directly: a first run announces no change.
         data.Coins = ConfigDefaults::GeneralInt(*configManager, "begin_coins");

@@ -35,9 +35,7 @@ Host::Task<bool> DefaultUpgradeManager::Load() {
     for (int slot = 0; slot < SlotCount; ++slot) {
         const std::string_view key = kKeys[slot];
         StoredRecord::Read("Upgrade Manager", key, dataManager->GetString(key, "{}"), records[slot],
-                           [this](const std::string& backup, const std::string& kept) {
-                               dataManager->SetString(backup, kept);
-                           });
+                           StoredRecord::In(*dataManager));
         Pad(records[slot].SkillList);
     }
     ReadMercenarySkills();
@@ -59,7 +57,7 @@ void DefaultUpgradeManager::ReadMercenarySkills() {
     } catch (const std::exception& error) {
         // The mercenary store owns this record and keeps the unreadable text; only read here.
         Host::Log::Errorf("[Upgrade Manager] The stored record \"{}\" is unreadable ({}); no mercenary levels",
-                          k_MercenaryUpgradeManager, error.what());
+                          k_MercenaryUpgradeManager, Host::Json::Excerpt(error.what()));
         mercenarySkillsList.clear();
     }
 }
@@ -72,7 +70,8 @@ DefaultUpgradeManager::Slot DefaultUpgradeManager::Current() {
     if (empire == ModuleEmpire::Japan) return Japan;
     if (empire == ModuleEmpire::Mongolia) return Mongolia;
     if (empire == ModuleEmpire::Roman) return Roman;
-    Host::Log::Errorf("[Upgrade Manager] Unknown empire \"{}\"; using the basic army's levels", empire);
+    Host::Log::Errorf("[Upgrade Manager] Unknown empire \"{}\"; using the basic army's levels",
+                      Host::Json::Excerpt(empire));
     return Base;
 }
 

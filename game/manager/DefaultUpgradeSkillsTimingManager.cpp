@@ -49,7 +49,7 @@ std::vector<UpgradeTimingInfo> DefaultUpgradeSkillsTimingManager::LoadList(std::
             for (const auto& element : json) read.push_back(UpgradeTimingInfo::FromJson(element));
             list = std::move(read);
         },
-        [](const std::string& backup, const std::string& kept) { Host::Preferences::SetString(backup, kept); });
+        StoredRecord::InPreferences());
     return list;
 }
 

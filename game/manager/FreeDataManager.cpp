@@ -16,9 +16,7 @@ Host::Task<bool> FreeDataManager::Initialize() {
 
 Host::Task<bool> FreeDataManager::Load() {
     const RecordState state = StoredRecord::Read("Free Data Manager", Key, dataManager->GetString(Key, "{}"), data,
-                                                 [this](const std::string& backup, const std::string& kept) {
-                                                     dataManager->SetString(backup, kept);
-                                                 });
+                                                 StoredRecord::In(*dataManager));
     if (state != RecordState::Loaded) {
         const std::string now = StoredTime::ToCodeText(StoredTime::Now());
         data.FreeGemsAds = 0;

@@ -17,9 +17,7 @@ Host::Task<bool> GameDifficultManager::Initialize() {
     const std::string text = Host::Preferences::GetString(difficult_save_key, "");
     if (!text.empty())
         StoredRecord::Read("Game Difficult Manager", difficult_save_key, text, save,
-                           [](const std::string& backup, const std::string& kept) {
-                               Host::Preferences::SetString(backup, kept);
-                           });
+                           StoredRecord::InPreferences());
     return Host::Task<bool>::FromResult(true);
 }
 

@@ -48,7 +48,7 @@ Host::Task<bool> HourlyDataManager::Load() {
             }
             _saveData = read;
         },
-        [this](const std::string& backup, const std::string& kept) { _dataManager->SetString(backup, kept); });
+        StoredRecord::In(*_dataManager));
     if (state == RecordState::Unreadable) Reset();
     Save();
     co_return true;

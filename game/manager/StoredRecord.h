@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "game/manager/DataManager.h"
 #include "host/json/Json.h"
 #include "host/json/Record.h"
 
@@ -19,21 +21,32 @@ enum class RecordState {
 /// Reading and writing of the stored records: one compact JSON object per record under one key.
 ///
 /// Outside data never stops the game: a stored text that is not JSON, or whose members have the
-/// wrong kind, is written to the log once, kept under BackupKey(key) so that nothing stored is
-/// lost, and the record starts from its defaults as on a first run. Main thread only.
+/// wrong kind, is written to the log once, kept under a backup key so that nothing stored is lost,
+/// and the record starts from its defaults as on a first run. Each unreadable text gets a backup
+/// key of its own (BackupKey(key), then BackupKey(key, 2), ...), so a later one never replaces an
+/// earlier one; a text already kept is not kept again. Main thread only.
 class StoredRecord {
 public:
-    /// Writes `text` under `key` in whichever store the record lives in.
-    using Keeper = std::function<void(const std::string& key, const std::string& text)>;
+    /// The store the record lives in, as far as keeping a backup needs it.
+    struct Keeper {
+        /// The text under a key; nothing when the key holds none.
+        std::function<std::optional<std::string>(const std::string& key)> find;
+        std::function<void(const std::string& key, const std::string& text)> write;
+    };
     /// Fills the record from parsed JSON; throws on a member of the wrong kind.
     using Binder = std::function<void(const Host::Json::OrderedJson& json)>;
 
-    /// The key under which the unreadable text of `key` is kept.
-    static std::string BackupKey(std::string_view key);
+    /// The record's keeper over a data manager, and over the engine's preferences.
+    static Keeper In(DataManager& store);
+    static Keeper InPreferences();
 
-    /// Reads `text`, stored under `key`, through `bind`. On failure logs "[<source>] ..." and hands
-    /// the text to `keep` under the backup key; `bind` has then not completed and the caller keeps
-    /// its defaults.
+    /// The key under which the `n`-th distinct unreadable text of `key` is kept: "<key>.unreadable",
+    /// then "<key>.unreadable-2" and so on.
+    static std::string BackupKey(std::string_view key, int n = 1);
+
+    /// Reads `text`, stored under `key`, through `bind`. On failure logs "[<source>] ..." and keeps
+    /// the text through `keep` under a free backup key; `bind` has then not completed and the
+    /// caller keeps its defaults.
     static RecordState Read(std::string_view source, std::string_view key, const std::string& text,
                             const Binder& bind, const Keeper& keep);
 

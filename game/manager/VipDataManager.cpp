@@ -23,9 +23,7 @@ Host::Task<bool> VipDataManager::Load() {
                                  "subscription_gift_score_save"})
         Host::Preferences::DeleteKey(old);
     const RecordState state = StoredRecord::Read("Vip Data Manager", Key, dataManager->GetString(Key, "{}"), data,
-                                                 [this](const std::string& backup, const std::string& kept) {
-                                                     dataManager->SetString(backup, kept);
-                                                 });
+                                                 StoredRecord::In(*dataManager));
     if (state != RecordState::Loaded) {
         data.giftDataSave.clear();
         data.lastResetTime = StoredTime::ToCodeText(StoredTime::Now());
@@ -67,7 +65,7 @@ bool VipDataManager::CheckToResetData() {
     std::optional<StoredTime::Ticks> start = StoredTime::ParseCodeText(data.lastResetTime);
     if (!start) {
         Host::Log::Warningf("[Vip Data Manager] The window start \"{}\" does not read; starting a new window",
-                            data.lastResetTime);
+                            Host::Json::Excerpt(data.lastResetTime));
         start = StoredTime::MinValue;
     }
     if (StoredTime::Now() - *start <= ResetHours * StoredTime::TicksPerHour) return false;

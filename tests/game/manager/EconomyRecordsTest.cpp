@@ -303,6 +303,7 @@ TEST_F(EconomyRecordsTest, HourlyResetAndSaveRoundTrip) {
 TEST_F(EconomyRecordsTest, BrokenHourlyRecordsStartAWindowNowAndAreRewritten) {
     for (const char* bad : {R"({"currentRewardIndex":)", R"({"LastResetTime":"soon"})", R"({"currentRewardIndex":"2"})"}) {
         SCOPED_TRACE(bad);
+        Host::Preferences::DeleteKey("hourly_manager.unreadable");  // each case as the first
         Host::Preferences::SetString("hourly_manager", bad);
         auto hourly = Make<Manager::HourlyDataManager>();
         EXPECT_EQ(hourly->SaveData().currentRewardIndex, 0);

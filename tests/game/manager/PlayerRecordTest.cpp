@@ -215,6 +215,7 @@ TEST_F(PlayerRecordTest, MercenariesUnlockInOrderAndSelectOnChange) {
 
 TEST_F(PlayerRecordTest, AnUnreadableMercenaryListStartsEmpty) {
     for (const char* bad : {R"(["troll",)", R"({"troll":1})", R"(["troll",3])"}) {
+        Host::Preferences::DeleteKey("unlocked-mercenaries.unreadable");  // each case as the first
         Host::Preferences::SetString("unlocked-mercenaries", bad);
         MercenaryManager mercenaries;
         EXPECT_TRUE(mercenaries.UnlockedMercenaries().empty()) << bad;

@@ -234,6 +234,7 @@ TEST_F(StoreManagerTest, AnUnreadableRecordStartsAsOnAFirstRunAndIsKept) {
     for (const char* bad : {R"({"Coins":)", R"({"Coins":"many"})", R"([1,2])", R"({"NoAds":1})"}) {
         SCOPED_TRACE(bad);
         Host::LogCapture log;
+        Host::Preferences::DeleteKey("store_manager.unreadable");  // each case as the first
         Host::Preferences::SetString("store_manager", bad);
         auto wallet = MakeWallet();
         EXPECT_EQ(wallet->Coins(), 5000);

@@ -135,6 +135,7 @@ TEST_F(TimedUpgradesTest, AnUnreadableListStartsEmptyAndIsKept) {
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         Host::LogCapture log;
+        Host::Preferences::DeleteKey("upgrade_info.unreadable");  // each case as the first
         Host::Preferences::SetString("upgrade_info", text);
         auto store = MakeStore();
         EXPECT_TRUE(store->GetCurrentUpgradeSkills().empty());
