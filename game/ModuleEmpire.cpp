@@ -5,6 +5,7 @@
 #include "game/Module.h"
 #include "game/Record.h"
 #include "host/core/Log.h"
+#include "host/json/Json.h"
 #include "host/prefs/Preferences.h"
 
 namespace Ironvale {
@@ -72,7 +73,7 @@ void ModuleEmpire::UnlockSoldier(std::string_view soldier) {
     const std::string key = UnlockedSoldierKey();
     const std::string raw = UnlockedSoldierRaw();
     const std::string text = raw.empty() ? std::string(soldier) : raw + "&" + std::string(soldier);
-    Host::Log::Infof("{} - {}", key, text);
+    Host::Log::Infof("{} - {}", key, Host::Json::Excerpt(text));
     Host::Preferences::SetString(key, text);
 }
 

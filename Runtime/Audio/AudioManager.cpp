@@ -92,7 +92,7 @@ Host::Task<bool> DefaultAudioManager::Start(std::shared_ptr<DefaultAudioManager>
         _data = _dataManager->Get(kDataKey, Data{});
     } catch (const std::exception& e) {
         Host::Log::Warningf("[DefaultAudioManager] the stored audio settings are unreadable ({}); using the defaults",
-                            e.what());
+                            Host::Json::Excerpt(e.what()));
         _data = Data{};
     }
     _loaded = true;

@@ -24,8 +24,8 @@ void Deliver(const IncomingSlot& slot, const std::string& tag, const std::string
         if (!slot.callCpp) throw std::logic_error("the bridge is gone");
         slot.callCpp(tag, message);
     } catch (...) {
-        Host::Log::Errorf("[MessageBridge] incoming '{}' dropped: {}", tag,
-                          Host::Log::Describe(std::current_exception()));
+        Host::Log::Errorf("[MessageBridge] incoming '{}' dropped: {}", Host::Json::Excerpt(tag),
+                          Host::Json::Excerpt(Host::Log::Describe(std::current_exception())));
     }
 }
 

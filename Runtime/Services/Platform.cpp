@@ -98,7 +98,7 @@ float PlatformImplNative::GetDensity() {
     const char* end = answer.data() + answer.size();
     const auto [last, ec] = std::from_chars(answer.data(), end, density);
     if (ec != std::errc() || last != end || !std::isfinite(density)) {
-        Host::Log::Warningf("[Platform] {}: '{}' is not a number; reading 0", kGetDensity, answer);
+        Host::Log::Warningf("[Platform] {}: '{}' is not a number; reading 0", kGetDensity, Host::Json::Excerpt(answer));
         return 0;
     }
     return density;

@@ -19,7 +19,7 @@ auto ReadGeneral(ConfigManager& config, std::string_view member, Convert convert
         return convert(where, ConfigMember::Find(ConfigKey::GeneralConfig, config.GetString(ConfigKey::GeneralConfig),
                                                  defaultText, member));
     } catch (const std::exception& error) {
-        Host::Log::Warningf("[Config Manager] {}; using the default", error.what());
+        Host::Log::Warningf("[Config Manager] {}; using the default", Host::Json::Excerpt(error.what()));
     }
     try {
         return convert(where, ConfigMember::Find(ConfigKey::GeneralConfig, defaultText, std::nullopt, member));

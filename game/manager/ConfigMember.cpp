@@ -17,6 +17,9 @@ using Host::Json::OrderedJson;
     throw ConfigReadError(fmt::format("{}: {}", where, why));
 }
 
+// A value as error messages quote it: remote values can be of any length.
+std::string Quote(const OrderedJson& value) { return Host::Json::Excerpt(Host::Json::Dump(value)); }
+
 std::string_view Trim(std::string_view text) {
     constexpr std::string_view space = " \t\r\n";
     const size_t first = text.find_first_not_of(space);
@@ -35,7 +38,7 @@ OrderedJson ParseObject(std::string_view where, std::string_view text, std::stri
 
 int32_t CheckedInt(std::string_view where, long double value, const OrderedJson& original) {
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        Fail(where, fmt::format("{} is outside the 32-bit range", Host::Json::Dump(original)));
+        Fail(where, fmt::format("{} is outside the 32-bit range", Quote(original)));
     return static_cast<int32_t>(value);
 }
 
@@ -68,7 +71,7 @@ int32_t ConfigMember::ToInt(std::string_view where, const OrderedJson& value) {
         int64_t number = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (text.empty() || error != std::errc() || end != text.data() + text.size())
-            Fail(where, fmt::format("the text {} holds no whole number", Host::Json::Dump(value)));
+            Fail(where, fmt::format("the text {} holds no whole number", Quote(value)));
         return CheckedInt(where, number, value);
     }
     if (value.is_null()) Fail(where, "the member is missing");
@@ -86,14 +89,14 @@ float ConfigMember::ToFloat(std::string_view where, const OrderedJson& value) {
         if (!text.empty() && text.front() == '+') text.remove_prefix(1);
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (text.empty() || error != std::errc() || end != text.data() + text.size())
-            Fail(where, fmt::format("the text {} holds no number", Host::Json::Dump(value)));
+            Fail(where, fmt::format("the text {} holds no number", Quote(value)));
     } else if (value.is_null()) {
         Fail(where, "the member is missing");
     } else {
         Fail(where, fmt::format("expected a number, got {}", Host::Json::KindName(value)));
     }
     if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
-        Fail(where, fmt::format("{} is outside the range of float", Host::Json::Dump(value)));
+        Fail(where, fmt::format("{} is outside the range of float", Quote(value)));
     return static_cast<float>(number);
 }
 

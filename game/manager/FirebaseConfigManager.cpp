@@ -60,7 +60,7 @@ void FirebaseConfigManager::AddResourceDefaults() {
         for (auto& [key, value] : Plexo::FirebaseUtils::ParseDefaults(*text))
             if (!defaultValues->count(key)) defaultValues->emplace(key, std::move(value));
     } catch (const std::exception& error) {
-        Host::Log::Warningf("[Firebase Config Manager] The defaults resource is unreadable: {}", error.what());
+        Host::Log::Warningf("[Firebase Config Manager] The defaults resource is unreadable: {}", Host::Json::Excerpt(error.what()));
     }
 }
 
@@ -145,7 +145,7 @@ int32_t FirebaseConfigManager::GetIntFromKeyConfig(std::string_view keyConfig, s
     try {
         return ConfigMember::ToInt(Where(keyConfig, key), Member(keyConfig, key));
     } catch (const std::exception& error) {
-        Host::Log::Warningf("[Firebase Config Manager] {}; reading 0", error.what());
+        Host::Log::Warningf("[Firebase Config Manager] {}; reading 0", Host::Json::Excerpt(error.what()));
         return 0;
     }
 }
@@ -154,7 +154,7 @@ float FirebaseConfigManager::GetFloatFromKeyConfig(std::string_view keyConfig, s
     try {
         return ConfigMember::ToFloat(Where(keyConfig, key), Member(keyConfig, key));
     } catch (const std::exception& error) {
-        Host::Log::Warningf("[Firebase Config Manager] {}; reading 0", error.what());
+        Host::Log::Warningf("[Firebase Config Manager] {}; reading 0", Host::Json::Excerpt(error.what()));
         return 0;
     }
 }

@@ -58,7 +58,7 @@ bool NullConfigManager::GetBool(std::string_view key) {
     };
     if (is("true")) return true;
     if (is("false")) return false;
-    Fail(key, fmt::format("\"{}\" is no flag", text));
+    Fail(key, fmt::format("\"{}\" is no flag", Host::Json::Excerpt(text)));
 }
 
 int32_t NullConfigManager::GetInt(std::string_view key) {
@@ -66,7 +66,7 @@ int32_t NullConfigManager::GetInt(std::string_view key) {
     int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        Fail(key, fmt::format("\"{}\" is no 32-bit integer", text));
+        Fail(key, fmt::format("\"{}\" is no 32-bit integer", Host::Json::Excerpt(text)));
     return value;
 }
 
@@ -75,7 +75,7 @@ float NullConfigManager::GetFloat(std::string_view key) {
     float value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        Fail(key, fmt::format("\"{}\" is no number", text));
+        Fail(key, fmt::format("\"{}\" is no number", Host::Json::Excerpt(text)));
     return value;
 }
 
@@ -95,7 +95,7 @@ int32_t NullConfigManager::GetIntFromKeyConfig(std::string_view keyConfig, std::
     try {
         return ConfigMember::ToInt(Where(keyConfig, key), Member(keyConfig, key));
     } catch (const std::exception& error) {
-        Host::Log::Warningf("[Null Config Manager] {}; reading 0", error.what());
+        Host::Log::Warningf("[Null Config Manager] {}; reading 0", Host::Json::Excerpt(error.what()));
         return 0;
     }
 }
@@ -104,7 +104,7 @@ float NullConfigManager::GetFloatFromKeyConfig(std::string_view keyConfig, std::
     try {
         return ConfigMember::ToFloat(Where(keyConfig, key), Member(keyConfig, key));
     } catch (const std::exception& error) {
-        Host::Log::Warningf("[Null Config Manager] {}; reading 0", error.what());
+        Host::Log::Warningf("[Null Config Manager] {}; reading 0", Host::Json::Excerpt(error.what()));
         return 0;
     }
 }
@@ -114,7 +114,7 @@ std::optional<std::string> NullConfigManager::GetStringFromKeyConfig(std::string
     try {
         return ConfigMember::ToText(Where(keyConfig, key), Member(keyConfig, key));
     } catch (const std::exception& error) {
-        Host::Log::Warningf("[Null Config Manager] {}; reading nothing", error.what());
+        Host::Log::Warningf("[Null Config Manager] {}; reading nothing", Host::Json::Excerpt(error.what()));
         return std::nullopt;
     }
 }
