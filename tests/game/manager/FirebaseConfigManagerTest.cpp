@@ -132,6 +132,33 @@ TEST_F(FirebaseConfigManagerTest, MemberReadsTakeTheRemoteMemberThenTheDefaultWi
     }
 }
 
+TEST_F(FirebaseConfigManagerTest, HugeRemoteValuesAreQuotedInPartInWarningsAndErrors) {
+    const std::string huge(2 << 20, '9');
+    config->SetDefaultString("table", R"({"i":1})");
+    config->SetDefaultString("broken", R"({"i":4})");
+    remote = {
+        {"table", R"({"i":")" + huge + R"(x","big":")" + huge + R"("})"},
+        {"broken", R"({"i":")" + huge},
+    };
+    Start();
+    Host::LogCapture log;
+    EXPECT_EQ(config->GetIntFromKeyConfig("table", "i"), 0);
+    EXPECT_FLOAT_EQ(config->GetFloatFromKeyConfig("table", "i"), 0.0f);
+    EXPECT_EQ(config->GetIntFromKeyConfig("broken", "i"), 0);
+    EXPECT_EQ(config->GetIntFromKeyConfig("table", "big"), 0);
+    for (const char* key : {"i", "big"}) {
+        try {
+            config->GetIntArrayFromKeyConfig("table", key);
+            ADD_FAILURE() << key;
+        } catch (const ConfigReadError& error) {
+            EXPECT_LT(std::string(error.what()).size(), 1000u) << key;
+        }
+    }
+    const auto entries = log.Entries();
+    EXPECT_EQ(entries.size(), 4u);
+    for (const Host::LogEntry& entry : entries) EXPECT_LT(entry.message.size(), 1000u) << entry.message.substr(0, 300);
+}
+
 TEST_F(FirebaseConfigManagerTest, WholeReadsTruncateAndNarrowTheDouble) {
     config->SetDefaultInt("count", 3);
     remote = {{"up", "2.9"}, {"down", "-2.9"}, {"huge", "1e12"}, {"flag", "true"}};
