@@ -26,9 +26,41 @@ void Normalize(OrderedJson& root) {
     }
 }
 
-// Thrown from the reader's callback at the first value nested too deep, so nothing deeper is built
-// (an ordered object copies its members when it grows, and that copy recurses).
+// Thrown at the first value nested too deep, so nothing deeper is built (an ordered object copies
+// its members when it grows, and that copy recurses).
 struct TooDeep {};
+
+// The library's document builder with a depth count. (The parser callback could refuse deep values
+// too, but its builder scans the enclosing container at the end of every object: quadratic time on
+// long arrays of objects.)
+class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<OrderedJson> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<OrderedJson>;
+    explicit BoundedBuilder(OrderedJson& root) : Base(root, true) {}
+
+    bool start_object(std::size_t n) {
+        Enter();
+        return Base::start_object(n);
+    }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
+    }
+    bool start_array(std::size_t n) {
+        Enter();
+        return Base::start_array(n);
+    }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
+    }
+
+private:
+    void Enter() {
+        if (++depth_ > kMaxDepth) throw TooDeep{};
+    }
+    int depth_ = 0;
+};
 
 std::string Describe(const nlohmann::json::exception& error, bool isParseError) {
     // nlohmann prefixes "[json.exception.parse_error.101] "; the rest is the useful part.
@@ -43,16 +75,10 @@ std::string Describe(const nlohmann::json::exception& error, bool isParseError) 
 }  // namespace
 
 OrderedJson Parse(std::string_view text) {
-    static const OrderedJson::parser_callback_t bounded = [](int depth, nlohmann::json::parse_event_t event,
-                                                             OrderedJson&) {
-        if (depth >= kMaxDepth && (event == nlohmann::json::parse_event_t::object_start ||
-                                   event == nlohmann::json::parse_event_t::array_start))
-            throw TooDeep{};
-        return true;
-    };
     OrderedJson value;
     try {
-        value = OrderedJson::parse(text.begin(), text.end(), bounded);
+        BoundedBuilder builder(value);
+        OrderedJson::sax_parse(text.begin(), text.end(), &builder);
     } catch (const TooDeep&) {
         throw ParseError("JSON parse error: nesting deeper than " + std::to_string(kMaxDepth) + " levels");
     } catch (const nlohmann::json::parse_error& error) {
