@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "host/core/Log.h"
 #include "host/core/Paths.h"
@@ -30,15 +31,24 @@ std::shared_ptr<const Sprite> LoadFile(const std::string& path) {
     auto sprite = Sprite::FromTexture(path, texture);
     if (auto meta = Resources::LoadText(path + ".json")) {
         try {
-            auto j = Host::Json::Parse(*meta);
-            if (j.contains("border") && j["border"].is_array() && j["border"].size() == 4) {
-                sprite->borderLeft = j["border"][0].get<float>();
-                sprite->borderBottom = j["border"][1].get<float>();
-                sprite->borderRight = j["border"][2].get<float>();
-                sprite->borderTop = j["border"][3].get<float>();
+            const auto j = Host::Json::Parse(*meta);
+            // Numbers a float holds, so that no conversion overflows; all or nothing is applied.
+            auto number = [](const Host::Json::OrderedJson& v, double low, const char* what) {
+                if (!v.is_number()) throw std::runtime_error(std::string(what) + " is not a number");
+                const double d = v.get<double>();
+                if (!(d >= low && d <= 1e6)) throw std::runtime_error(std::string(what) + " is out of range");
+                return static_cast<float>(d);
+            };
+            Sprite read = *sprite;
+            if (auto b = j.find("border"); j.is_object() && b != j.end() && b->is_array() && b->size() == 4) {
+                read.borderLeft = number((*b)[0], 0, "border");
+                read.borderBottom = number((*b)[1], 0, "border");
+                read.borderRight = number((*b)[2], 0, "border");
+                read.borderTop = number((*b)[3], 0, "border");
             }
-            if (j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number())
-                sprite->pixelsPerUnit = j["pixelsPerUnit"].get<float>();
+            if (auto p = j.find("pixelsPerUnit"); j.is_object() && p != j.end() && p->is_number())
+                read.pixelsPerUnit = number(*p, 1e-6, "pixelsPerUnit");
+            *sprite = read;
         } catch (const std::exception& e) {
             Log::Warningf("[Sprites] ignoring the bad slicing data of '{}': {}", path, Host::Json::Excerpt(e.what()));
         }

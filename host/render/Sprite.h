@@ -40,7 +40,8 @@ struct Sprite {
 /// Sprites by resource path. A path resolves, in order, to a sprite registered under that name,
 /// a built-in generated sprite ("UI/RoundedRect", "UI/Circle", "Icons/Coin", ...; see BuiltinSpriteNames),
 /// or the file assets/<path>.png with optional slicing data in assets/<path>.json
-/// ({"border": [left, bottom, right, top], "pixelsPerUnit": 100}). Loaded once and cached.
+/// ({"border": [left, bottom, right, top], "pixelsPerUnit": 100}; slicing data that does not read,
+/// or holds a negative border or a number beyond 1e6, is logged and ignored). Loaded once and cached.
 /// Main thread only.
 class Sprites {
 public:

@@ -199,5 +199,33 @@ TEST_F(OutsideTextReadersTest, DeepOrHugeBadTextIsRefusedWithOneShortLineAndTheD
     }
 }
 
+TEST_F(OutsideTextReadersTest, SpriteSlicingNumbersAFloatCannotHoldAreIgnoredWhole) {
+    ASSERT_TRUE(Render::Texture(2, 2).SavePng(dir_ / "Sliced.png"));
+    const struct {
+        const char* meta;
+        float left, top, pixelsPerUnit;
+        int warnings;
+    } cases[] = {
+        {R"({"border":[1,2,3,4],"pixelsPerUnit":50})", 1, 4, 50, 0},
+        {R"({"border":[1e300,2,3,4]})", 0, 0, 100, 1},
+        {R"({"border":[1,2,3,-4]})", 0, 0, 100, 1},
+        {R"({"border":[1,2,3,4],"pixelsPerUnit":0})", 0, 0, 100, 1},
+        {R"({"border":[1,2,3,4],"pixelsPerUnit":1e39})", 0, 0, 100, 1},
+        {R"({"border":[1,2,3,"4"]})", 0, 0, 100, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meta);
+        Write("Sliced.json", c.meta);
+        Render::Sprites::Clear();
+        LogCapture log;
+        const auto sprite = Render::Sprites::Load("Sliced");
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->borderLeft, c.left);
+        EXPECT_EQ(sprite->borderTop, c.top);
+        EXPECT_EQ(sprite->pixelsPerUnit, c.pixelsPerUnit);
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings);
+    }
+}
+
 }  // namespace
 }  // namespace Host
