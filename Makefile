@@ -31,9 +31,11 @@ test-asan: asan
 clean:
 	rm -rf build
 
-# Each libFuzzer target for FUZZ_SECONDS, from its committed corpus when there is one.
-FUZZ_SECONDS ?= 20
+# Every libFuzzer target for FUZZ_SECONDS from its committed seeds (tests/fuzz/corpus/<name>),
+# FUZZ_JOBS at a time; what the run finds goes to a scratch folder, never into the seeds.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
-	@bash tools/run-fuzzers build/fuzz/tests/fuzz $(FUZZ_SECONDS)
+	@FUZZ_JOBS=$(FUZZ_JOBS) bash tools/run-fuzzers build/fuzz/tests/fuzz $(FUZZ_SECONDS)

@@ -3,8 +3,10 @@
 // Build with the "fuzz" preset, which builds every *_fuzz.cpp with clang and -fsanitize=fuzzer:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target behavior_tree_fuzz
 //   mkdir -p build/fuzz/corpus/behavior_tree
-//   ./build/fuzz/tests/fuzz/behavior_tree_fuzz -max_total_time=60 build/fuzz/corpus/behavior_tree assets/Behaviors
-// (new inputs go to the first folder, so the shipped trees stay a read-only seed.)
+//   ./build/fuzz/tests/fuzz/behavior_tree_fuzz -max_len=262144 build/fuzz/corpus/behavior_tree \
+//       tests/fuzz/corpus/behavior_tree
+// (new inputs go to the first folder, so the committed seeds, copies of the shipped trees among
+// them, stay read-only; tools/run-fuzzers runs it so.)
 // or by hand against a host library built with clang (-fsanitize=address,fuzzer-no-link):
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. tests/fuzz/behavior_tree_fuzz.cpp \
 //       -Lbuild/fuzz -lhost -lfmt -o behavior_tree_fuzz

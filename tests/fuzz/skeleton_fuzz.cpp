@@ -3,8 +3,10 @@
 // Build with the "fuzz" preset, which builds every *_fuzz.cpp with clang and -fsanitize=fuzzer:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target skeleton_fuzz
 //   mkdir -p build/fuzz/corpus/skeleton
-//   ./build/fuzz/tests/fuzz/skeleton_fuzz -max_total_time=60 build/fuzz/corpus/skeleton assets/Skeletons
-// (new inputs go to the first folder, so the shipped skeletons stay a read-only seed.)
+//   ./build/fuzz/tests/fuzz/skeleton_fuzz -max_len=262144 build/fuzz/corpus/skeleton
+//   tests/fuzz/corpus/skeleton
+// (new inputs go to the first folder, so the committed seeds, copies of the shipped skeletons among
+// them, stay read-only; tools/run-fuzzers runs it so.)
 //
 // Any text must either parse or fail with SkeletonError; a parsed skeleton must take every skin,
 // play every clip (looping or not, through its events and completions, with updates steered by the
@@ -27,6 +29,21 @@
 using namespace Host;
 using namespace Host::Skeleton;
 
+namespace {
+
+// Every bone's placement, and every value a clip posed, is a finite number.
+void CheckFinite(const Host::Skeleton::Skeleton& skeleton) {
+    for (size_t i = 0; i < skeleton.bones().size(); ++i) {
+        const BonePose& pose = skeleton.bones()[i];
+        const Render::Affine2& world = skeleton.BoneWorld(static_cast<int>(i));
+        for (float v : {pose.x, pose.y, pose.rotation, pose.scaleX, pose.scaleY, world.a, world.b, world.c,
+                        world.d, world.tx, world.ty})
+            if (!std::isfinite(v)) std::abort();
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
         Log::SetConsoleEnabled(false);
@@ -41,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Host::Skeleton::Skeleton skeleton(skeletonData);
+    skeleton.UpdateWorldTransform();
+    CheckFinite(skeleton);  // the setup pose
     Render::NullRenderer renderer;
     for (const auto& skin : skeletonData->skins()) skeleton.SetSkin(skin.name);
     skeleton.SetSkin("no such skin");
@@ -61,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             state.Apply(skeleton);
             skeleton.SetFlipX(next() & 1);
             skeleton.UpdateWorldTransform();
+            CheckFinite(skeleton);
             renderer.BeginFrame(Color::Black());
             DrawSkeleton(renderer, skeleton);
             renderer.EndFrame();
