@@ -32,10 +32,12 @@ clean:
 	rm -rf build
 
 # Every libFuzzer target for FUZZ_SECONDS from its committed seeds (tests/fuzz/corpus/<name>),
-# FUZZ_JOBS at a time; what the run finds goes to a scratch folder, never into the seeds.
+# FUZZ_JOBS at a time (or as many as finish in FUZZ_ROUNDS rounds); what the run finds goes to a
+# scratch folder, never into the seeds.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
+FUZZ_ROUNDS ?=
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
-	@FUZZ_JOBS=$(FUZZ_JOBS) bash tools/run-fuzzers build/fuzz/tests/fuzz $(FUZZ_SECONDS)
+	@FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_ROUNDS=$(FUZZ_ROUNDS) bash tools/run-fuzzers build/fuzz/tests/fuzz $(FUZZ_SECONDS)
