@@ -27,6 +27,16 @@ public:
 
     /// The carry-over damage bonus (BonusManager.BonusDamage).
     virtual int32_t BonusDamage() const = 0;
+    /// The carry-over bonus troops a worn-down statue calls (BonusManager); 0 with none installed.
+    virtual int32_t BonusSwordman() const { return 0; }
+    virtual void SetBonusSwordman(int32_t value) {}
+    virtual int32_t BonusHealer() const { return 0; }
+    virtual void SetBonusHealer(int32_t value) {}
+    virtual int32_t BonusGiant() const { return 0; }
+    virtual void SetBonusGiant(int32_t value) {}
+    /// The analytics booster event "track_booster" (AnalyticsController.TrackEventBooster).
+    virtual void TrackEventBooster(const std::string& category, const std::string& boosterName,
+                                   const std::string& result, int32_t value) {}
     /// The enemy's damage factor from the streaks (GameDifficultManager.GetEnemyPowerBooster).
     virtual float GetEnemyPowerBooster() const = 0;
     /// A one-shot effect at the object (none: not placed).
