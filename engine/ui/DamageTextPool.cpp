@@ -21,7 +21,9 @@ void DamageTextPool::Reflect(Host::Fields<DamageTextPool>& f) {
         .Field("growOverAmount", &DamageTextPool::growOverAmount);
 }
 
-DamageTextPool* DamageTextPool::Instance() { return Current().Get(); }
+DamageTextPool* DamageTextPool::Instance() {
+    return Current().Get();
+}
 
 void DamageTextPool::Awake() {
     if (auto* other = Current().Get(); other && other != this) Host::Destroy(other->gameObject());
@@ -58,7 +60,9 @@ Host::GameObject* DamageTextPool::Instantiate(Host::Vector3 position) {
         return text;
     }
     if (!growOverAmount) return nullptr;
-    return Make(position, template_ && template_->activeSelf());
+    // A text handed out is one in use, and in use means active: the scene's template is usually kept
+    // inactive, and a copy that kept its state would never show.
+    return Make(position, true);
 }
 
 void DamageTextPool::ReturnObject(Host::GameObject* text) {
