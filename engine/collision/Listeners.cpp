@@ -1,6 +1,7 @@
 #include "engine/collision/Listeners.h"
 
 #include "engine/components/Behaviours.h"
+#include "engine/components/Mining.h"
 #include "engine/components/DamageDealer.h"
 #include "engine/components/DamageReceiver.h"
 #include "engine/components/FactionComponent.h"

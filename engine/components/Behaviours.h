@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/components/DamageDealer.h"
 #include "engine/components/EntityComponent.h"
+#include "host/core/Math.h"
 
 namespace Engine::Components {
 
 // The behaviours that units' trees drive. Only the state and the events the collision rules raise
 // are declared here; the tasks and what each event does come with the behaviour rules, which
-// override these.
+// override these. The miner's behaviour is Mining (Mining.h).
 
 /// The miner's working state.
 enum class MiningState : int32_t { Idle = 0, LookForMine = 1, Digging = 2, BringGoldBack = 3, Retreat = 4, Beaten = 5, Rage = 6 };
@@ -35,45 +37,6 @@ protected:
     SoldierState state_ = SoldierState::Idle;
 };
 
-/// A miner's behaviour.
-class Mining : public EntityComponent {
-public:
-    MiningState State() const { return state_; }
-    void SetState(MiningState state) { state_ = state; }
-    FightingState FightState() const { return fightState_; }
-    void SetFightState(FightingState state) { fightState_ = state; }
-
-    virtual void SetBehindTheBase() {}
-    virtual void ReachEnemyBase() {}
-    virtual void ReachRearArea() {}
-    virtual void RetreatByPassTheBase() {}
-    /// Clears the side's rear-area flag.
-    virtual void LeavingRearArea() {}
-    /// Starts digging at the chosen mine.
-    virtual void FoundMine() {}
-    /// Delivers the bag's gold at a base.
-    virtual void FoundBase() {}
-
-    // Digging settings: from the mine record when the miner is made, raised by skills.
-    int32_t BagGolds() const { return bagGolds_; }
-    void SetBagGolds(int32_t value) { bagGolds_ = value; }
-    int32_t GoldsEachDig() const { return goldsEachDig_; }
-    void SetGoldsEachDig(int32_t value) { goldsEachDig_ = value; }
-    float TimeForEachDig() const { return timeForEachDig_; }
-    void SetTimeForEachDig(float value) { timeForEachDig_ = value; }
-    /// Dig-speed factor of the skills.
-    float SkillDig() const { return skillDig_; }
-    void SetSkillDig(float value) { skillDig_ = value; }
-
-protected:
-    MiningState state_ = MiningState::Idle;
-    FightingState fightState_ = FightingState::Idle;
-    int32_t bagGolds_ = 0;
-    int32_t goldsEachDig_ = 0;
-    float timeForEachDig_ = 0;
-    float skillDig_ = 1;
-};
-
 /// The tower archer's behaviour.
 class Towering : public EntityComponent {
 public:
@@ -83,6 +46,14 @@ public:
 
 protected:
     TowerState state_ = TowerState::Retreat;
+};
+
+/// A unit's knock-back. Only the entry point is declared here; the flight comes with the beaten
+/// behaviour, which overrides it.
+class BeatenComponent : public EntityComponent {
+public:
+    /// Flies the unit to `target`; `callback` runs when it has landed.
+    virtual void Thrown(Host::Vector3 target, std::function<void()> callback) {}
 };
 
 }  // namespace Engine::Components

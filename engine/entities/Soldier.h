@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/entities/Entity.h"
+#include "host/core/Math.h"
 
 namespace Engine::Entities {
 
@@ -13,6 +14,8 @@ class Soldier : public Entity {
 public:
     /// Plays the knock-down clip; nothing until the soldier's own rules arrive.
     virtual void AnimationFall() {}
+    /// Throws the unit away from `fromWhom`; nothing until the soldier's own rules arrive.
+    virtual void ThrowMe(Host::Vector3 fromWhom) {}
 };
 
 /// The mage. Leaving a base while not retreating makes it start summoning.

@@ -1,6 +1,7 @@
 #include "engine/manager/DefaultEntityManager.h"
 
 #include "engine/components/Behaviours.h"
+#include "engine/components/Mining.h"
 #include "engine/components/CollisionDetector.h"
 #include "engine/components/DamageDealer.h"
 #include "engine/components/DamageReceiver.h"

@@ -6,6 +6,7 @@
 #include "engine/BattleTestKit.h"
 #include "engine/collision/Listeners.h"
 #include "engine/components/Behaviours.h"
+#include "engine/components/Mining.h"
 #include "engine/components/CollisionDetector.h"
 #include "engine/manager/DefaultPoolManager.h"
 #include "host/physics/Collider2D.h"

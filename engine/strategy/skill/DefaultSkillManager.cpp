@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/components/Behaviours.h"
+#include "engine/components/Mining.h"
 #include "engine/components/DamageDealer.h"
 #include "engine/components/GoldSpawnable.h"
 #include "engine/components/Health.h"

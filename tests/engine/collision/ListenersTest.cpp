@@ -4,6 +4,7 @@
 
 #include "engine/BattleTestKit.h"
 #include "engine/components/Behaviours.h"
+#include "engine/components/Mining.h"
 #include "engine/components/DamageDealer.h"
 #include "engine/components/DamageReceiver.h"
 #include "engine/components/Move.h"

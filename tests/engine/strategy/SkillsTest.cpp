@@ -6,6 +6,7 @@
 #include "engine/BattleTestKit.h"
 #include "engine/MechanicsTestKit.h"
 #include "engine/components/Behaviours.h"
+#include "engine/components/Mining.h"
 #include "engine/components/DamageDealer.h"
 #include "engine/components/GoldSpawnable.h"
 #include "engine/components/Health.h"

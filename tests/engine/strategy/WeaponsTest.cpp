@@ -6,6 +6,7 @@
 
 #include "engine/MechanicsTestKit.h"
 #include "engine/components/GoldSpawnable.h"
+#include "engine/components/Mining.h"
 #include "engine/components/Updater.h"
 #include "engine/entities/Miner.h"
 #include "engine/strategy/caster/StraightCaster.h"
@@ -91,9 +92,10 @@ TEST(FixedStepTimings, SinglePrecisionStepCounts) {
         EXPECT_EQ(ticks, c.ticks) << c.seconds;
     }
 
-    // A dig of 1 s on a miner's update callback: the progress adds skill x step x the side's
-    // SpeedDig amount and completes once past the length. The step and the amount are what the hub
-    // and the control manager hand over, so the counts hold only while both pass them unchanged.
+    // A dig of 1 s by the miner's behaviour: its progress adds skill x step x the side's SpeedDig
+    // amount each fixed step and completes once past the length, taking gold from its mine. The step
+    // and the amount are what the hub and the control manager hand over, so the counts hold only
+    // while both pass them unchanged.
     struct Dig {
         float skill;
         int booster;  // 1: no booster
@@ -103,19 +105,25 @@ TEST(FixedStepTimings, SinglePrecisionStepCounts) {
         World w;
         Engine::Manager::DefaultControlManager control;
         w.hub->SetControlManager(&control);
+        auto* mine = w.Make<Entities::Mine>(FactionType::Unknown, EntityType::Mine, "Mine");
+        mine->SetMaxGold(100);
+        w.hub->AddEntity(mine);
         auto* miner = w.Make<Entities::Miner>(FactionType::Ally, EntityType::Miner, "Miner");
-        float progress = 0;
-        int steps = 0, doneAt = 0;
-        miner->GetComponent<Components::Updater>()->OnUpdate([&](float step) {
-            float booster = control.IsBoosterEnable(EntityType::Miner, IDBooster::SpeedDig)
-                                ? static_cast<float>(control.GetBoosterAmount(EntityType::Miner, IDBooster::SpeedDig))
-                                : 1.0f;
-            progress += d.skill * step * booster;
-            if (!doneAt && 1.0f < progress) doneAt = steps;
-        });
+        auto* mining = miner->gameObject()->AddComponent<Components::Mining>();
+        miner->transform()->SetLocalPosition({5, 0, 0});  // in front of its base point
         w.hub->AddEntity(miner);
+        mining->SetBagGolds(50);
+        mining->SetGoldsEachDig(5);
+        mining->SetTimeForEachDig(1);
+        mining->SetSkillDig(d.skill);
+        mining->SetMyMine(mine);
+        mining->SetState(Components::MiningState::Digging);
         if (d.booster > 1) control.EnableBooster(EntityType::Miner, IDBooster::SpeedDig, d.booster);
-        for (steps = 1; steps <= 200 && !doneAt; ++steps) w.hub->Step(kStep);
+        int doneAt = 0;
+        for (int steps = 1; steps <= 200 && !doneAt; ++steps) {
+            w.hub->Step(kStep);
+            if (mine->GetCurrentGold() < 100) doneAt = steps;
+        }
         EXPECT_EQ(doneAt, d.steps) << d.skill << " x" << d.booster;
         w.hub->SetControlManager(nullptr);
     }
