@@ -1,5 +1,10 @@
 #include "engine/components/GoldSpawnable.h"
 
+#include <cmath>
+#include <cstdint>
+
+#include "host/core/Log.h"
+
 #include "engine/components/Updater.h"
 #include "engine/strategy/weapon/IWeapon.h"
 #include "host/core/GameObject.h"
@@ -42,8 +47,24 @@ Host::Vector3 GoldSpawnable::SpawnPositions() const {
 }
 
 int32_t GoldSpawnable::GetGoldsSpawn() const {
-    // The multiplier counts whole seconds (20.9 s at 2 + 1 a second gives 60).
-    return static_cast<int32_t>(speed_) * (amount_ + skillAmount_);
+    // The multiplier counts whole seconds (20.9 s at 2 + 1 a second gives 60). Template or skill
+    // numbers whose product leaves the 32-bit range stop at its ends instead of wrapping.
+    if (!std::isfinite(speed_)) {
+        if (!badIncomeLogged_)
+            Host::Log::Warningf("[GoldSpawnable] {}: a speed of {} pays nothing", name(), speed_);
+        badIncomeLogged_ = true;
+        return 0;
+    }
+    double gold = std::trunc(static_cast<double>(speed_)) *
+                  (static_cast<double>(amount_) + static_cast<double>(skillAmount_));
+    if (gold > INT32_MAX || gold < INT32_MIN) {
+        if (!badIncomeLogged_)
+            Host::Log::Warningf("[GoldSpawnable] {}: an income of {} gold is cut to the 32-bit range", name(),
+                                gold);
+        badIncomeLogged_ = true;
+        return gold > 0 ? INT32_MAX : INT32_MIN;
+    }
+    return static_cast<int32_t>(gold);
 }
 
 HOST_REGISTER_COMPONENT(GoldSpawnable, "GoldSpawnable");

@@ -34,7 +34,8 @@ public:
     void SetAmount(int32_t value) { amount_ = value; }
     int32_t SkillAmount() const { return skillAmount_; }
     void SetSkillAmount(int32_t value) { skillAmount_ = value; }
-    /// The gold of one income tick: whole seconds of Speed times (Amount + SkillAmount).
+    /// The gold of one income tick: whole seconds of Speed times (Amount + SkillAmount), kept within
+    /// the 32-bit range; 0 for a Speed that is not a number (logged once).
     int32_t GetGoldsSpawn() const;
 
 protected:
@@ -47,6 +48,7 @@ private:
     float speed_ = 20;
     int32_t amount_ = 0;
     int32_t skillAmount_ = 0;
+    mutable bool badIncomeLogged_ = false;
 };
 
 }  // namespace Engine::Components

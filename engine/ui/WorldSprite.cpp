@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/core/GameObject.h"
+#include "host/core/Math.h"
 #include "host/core/Transform.h"
 #include "host/render/Renderer.h"
 #include "host/scene/ComponentRegistry.h"
@@ -31,10 +32,28 @@ Host::Rect WorldSprite::WorldRect() const {
 void WorldSprite::Draw(Host::Render::Renderer& renderer) {
     Host::Rect r = WorldRect();
     if (!(r.width > 0 && r.height > 0) || !std::isfinite(r.x) || !std::isfinite(r.y)) return;
-    if (const Host::Render::Sprite* s = sprite.Get())
-        renderer.DrawSprite(*s, r, color);
+    const Host::Render::Sprite* s = sprite.Get();
+    float degrees = transform()->rotation();
+    if (Host::Mathf::Approximately(std::fmod(degrees, 360.0f), 0)) {
+        if (s)
+            renderer.DrawSprite(*s, r, color);
+        else
+            renderer.FillRect(r, color);
+        return;
+    }
+    // Turned (a beam, an arrow in flight): the same rectangle about its centre.
+    float a = degrees * Host::Mathf::Deg2Rad, c = std::cos(a), sn = std::sin(a);
+    Host::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    auto corner = [&](float x, float y) {
+        return Host::Vector2{centre.x + x * c - y * sn, centre.y + x * sn + y * c};
+    };
+    float hw = r.width / 2, hh = r.height / 2;
+    const Host::Vector2 points[] = {corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh)};
+    const Host::Vector2 uvs[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    if (s)
+        renderer.DrawSpritePolygon(*s, points, uvs, color);
     else
-        renderer.FillRect(r, color);
+        renderer.FillPolygon(points, color);
 }
 
 HOST_REGISTER_COMPONENT(WorldSprite, "WorldSprite");

@@ -28,6 +28,12 @@ void PendingServices::TrackEventSoftCurrency(const std::string& category, const 
                      " " + std::to_string(value) + " " + reason);
 }
 
+void PendingServices::TrackEventBooster(const std::string& category, const std::string& boosterName,
+                                        const std::string& result, int64_t value) {
+    Host::Log::Info("[Analytics] track_booster " + category + " " + boosterName + " " + result + " " +
+                    std::to_string(value));
+}
+
 void PendingServices::OpenURL(const std::string& url) { Host::Log::Info("[OpenURL] " + url); }
 
 void PendingServices::SetLanguage(const std::string& code) { Module::Language().SetValue(code); }

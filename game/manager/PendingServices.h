@@ -32,6 +32,9 @@ public:
     /// AnalyticsController.TrackEventSoftCurrency(category, id, sinkType, sourceType, value, reason).
     static void TrackEventSoftCurrency(const std::string& category, const std::string& id, const std::string& sinkType,
                                        const std::string& sourceType, int64_t value, const std::string& reason);
+    /// AnalyticsController.TrackEventBooster(category, boosterName, result, value).
+    static void TrackEventBooster(const std::string& category, const std::string& boosterName, const std::string& result,
+                                  int64_t value);
     /// Opens a link (store page, mail, fan page) with the desktop's handler.
     static void OpenURL(const std::string& url);
 

@@ -5,6 +5,7 @@
 #include "game/manager/AudioManager.h"
 #include "game/manager/BonusManager.h"
 #include "game/manager/GameDifficultManager.h"
+#include "game/manager/PendingServices.h"
 #include "game/manager/UpgradeManager.h"
 
 namespace Ironvale::Manager {
@@ -17,6 +18,24 @@ ShellBattleServices::ShellBattleServices(std::shared_ptr<AudioManager> audio, st
       upgrades_(std::move(upgrades)), config_(std::move(config)) {}
 
 int32_t ShellBattleServices::BonusDamage() const { return bonus_ ? bonus_->BonusDamage() : 0; }
+
+int32_t ShellBattleServices::BonusSwordman() const { return bonus_ ? bonus_->BonusSwordman() : 0; }
+void ShellBattleServices::SetBonusSwordman(int32_t value) {
+    if (bonus_) bonus_->SetBonusSwordman(value);
+}
+int32_t ShellBattleServices::BonusHealer() const { return bonus_ ? bonus_->BonusHealer() : 0; }
+void ShellBattleServices::SetBonusHealer(int32_t value) {
+    if (bonus_) bonus_->SetBonusHealer(value);
+}
+int32_t ShellBattleServices::BonusGiant() const { return bonus_ ? bonus_->BonusGiant() : 0; }
+void ShellBattleServices::SetBonusGiant(int32_t value) {
+    if (bonus_) bonus_->SetBonusGiant(value);
+}
+
+void ShellBattleServices::TrackEventBooster(const std::string& category, const std::string& boosterName,
+                                            const std::string& result, int32_t value) {
+    PendingServices::TrackEventBooster(category, boosterName, result, value);
+}
 
 float ShellBattleServices::GetEnemyPowerBooster() const { return difficulty_ ? difficulty_->GetEnemyPowerBooster() : 1; }
 

@@ -25,6 +25,14 @@ public:
                         std::shared_ptr<Engine::Manager::IConfigTexts> config = nullptr);
 
     int32_t BonusDamage() const override;
+    int32_t BonusSwordman() const override;
+    void SetBonusSwordman(int32_t value) override;
+    int32_t BonusHealer() const override;
+    void SetBonusHealer(int32_t value) override;
+    int32_t BonusGiant() const override;
+    void SetBonusGiant(int32_t value) override;
+    void TrackEventBooster(const std::string& category, const std::string& boosterName, const std::string& result,
+                           int32_t value) override;
     float GetEnemyPowerBooster() const override;
     void PlaySound(Engine::Manager::Audio audio, Host::Transform* trans) override;
     void PlaySound(Engine::Manager::Audio audio, Engine::Entities::EntityType entityType,

@@ -23,6 +23,7 @@
 #include "engine/manager/DefaultMineManager.h"
 #include "engine/manager/IArmyCoordinator.h"
 #include "engine/manager/IPreloadManager.h"
+#include "engine/manager/IRecord.h"
 #include "engine/strategy/provider/EntityProvider.h"
 #include "host/scene/Template.h"
 
@@ -64,6 +65,40 @@ public:
         int n = 0;
         for (const auto& r : requests) n += r.type == type;
         return n;
+    }
+};
+
+/// The player record's flags as a test sets them; installed while alive.
+struct TestRecord : Engine::Manager::IRecord {
+    bool mongolia = false, egypt = false, trial = false;
+    TestRecord() { SetCurrent(this); }
+    ~TestRecord() override { SetCurrent(nullptr); }
+    bool IsRoman() const override { return false; }
+    bool IsViking() const override { return false; }
+    bool IsJapan() const override { return false; }
+    bool IsEgypt() const override { return egypt; }
+    bool IsMongolia() const override { return mongolia; }
+    bool IsEnemyRoman() const override { return false; }
+    bool IsEnemyViking() const override { return false; }
+    bool IsEnemyJapan() const override { return false; }
+    bool IsEnemyEgypt() const override { return false; }
+    bool IsEnemyMongolia() const override { return false; }
+    bool IsTrial() const override { return trial; }
+};
+
+/// Shell services that also hold the carry-over bonus troops and record the booster events.
+struct BonusServices : FakeServices {
+    int32_t swordsmen = 0, healers = 0, giants = 0;
+    std::vector<std::string> boosterEvents;  // "category/name/result/value"
+    int32_t BonusSwordman() const override { return swordsmen; }
+    void SetBonusSwordman(int32_t v) override { swordsmen = v; }
+    int32_t BonusHealer() const override { return healers; }
+    void SetBonusHealer(int32_t v) override { healers = v; }
+    int32_t BonusGiant() const override { return giants; }
+    void SetBonusGiant(int32_t v) override { giants = v; }
+    void TrackEventBooster(const std::string& category, const std::string& name, const std::string& result,
+                           int32_t value) override {
+        boosterEvents.push_back(category + "/" + name + "/" + result + "/" + std::to_string(value));
     }
 };
 
@@ -135,13 +170,16 @@ public:
 
     /// A unit made by the unit factory from `path` (no balance record: the template's values),
     /// placed under the view and registered.
+    /// `before` runs on it before it is registered (where the battle view sets its values).
     template <typename E = Entities::Entity>
-    E* Unit(EntityType type, const std::string& path, FactionType side, Host::Vector3 local) {
+    E* Unit(EntityType type, const std::string& path, FactionType side, Host::Vector3 local,
+            const std::function<void(Entities::Entity*)>& before = {}) {
         Engine::Strategy::Provider::EntityProvider provider(type, path);
         Entities::Entity* e = provider.CreateInstance(w.hub.get(), side, nullptr);
         if (!e) return nullptr;
         e->transform()->SetParent(w.view->transform(), false);
         e->transform()->SetLocalPosition(local);
+        if (before) before(e);
         w.hub->AddEntity(e);
         return dynamic_cast<E*>(e);
     }

@@ -15,6 +15,13 @@ using Entities::Ghost;
 
 namespace {
 
+// Lets a ghost's fall play out: its death clip, its report, and its object going.
+void PlayFall(World& w, Ghost* ghost) {
+    Host::Ref<Ghost> ref(ghost);
+    for (int i = 0; i < 600 && ref; ++i) w.Frame();
+    EXPECT_FALSE(ref) << "the ghost goes when its fall is over";
+}
+
 Ghost* FindGhost(Host::Transform* under) {
     for (Host::Transform* t : under->children())
         if (auto* g = t->gameObject()->GetComponent<Ghost>()) return g;
@@ -78,6 +85,7 @@ TEST(BossDropper, OnlyTheEnemyBossFallingWinsTheLevel) {
         EXPECT_TRUE(level.completed.empty()) << "not before the fall has ended";
         ghost->FallToDie();
         ghost->FallToDie();
+        PlayFall(w, ghost);
         if (side == FactionType::Enemy)
             EXPECT_EQ(level.completed, (std::vector<bool>{true})) << "once";
         else
@@ -114,6 +122,7 @@ TEST(StatueDropper, TheFallOfTheEnemysStatueWinsAndOfThePlayersLoses) {
         EXPECT_TRUE(ghost->Animation()->HadAnimation(ActionAnimation::Die));
         EXPECT_TRUE(level.completed.empty());
         ghost->FallToDie();
+        PlayFall(w, ghost);
         EXPECT_EQ(level.completed, (std::vector<bool>{side == FactionType::Enemy}));
         w.hub->SetLevelManager(nullptr);
     }
@@ -159,6 +168,7 @@ TEST(StatueBossDropper, TheStatuesFallBringsTheBossWhoseDeathEndsTheBattleThroug
     Ghost* ghost = FindGhost(w.view->transform());
     ASSERT_TRUE(ghost);
     ghost->FallToDie();
+    PlayFall(w, ghost);
     EXPECT_EQ(level.attacks, 1) << "the enemy army attacks";
     EXPECT_EQ(asked, (std::vector<FactionType>{FactionType::Enemy}));
     EXPECT_TRUE(level.completed.empty()) << "the level goes on";
