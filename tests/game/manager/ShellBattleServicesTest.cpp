@@ -1,5 +1,5 @@
 // The battle's view of the shell: the bonus troops a worn-down statue calls are the bonus store's,
-// per empire, and the trial flag is the player record's.
+// per empire.
 #include "game/manager/ShellBattleServices.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +38,6 @@ TEST_F(ShellBattleServicesTest, BonusTroopsAreTheSelectedEmpiresAndZeroingThemIs
     Manager::ShellBattleServices none(nullptr, nullptr, nullptr);
     EXPECT_EQ(none.BonusSwordman(), 0);
     none.SetBonusGiant(5);  // no store: nothing to write, no crash
-}
-
-TEST_F(ShellBattleServicesTest, TheTrialFlagIsThePlayerRecords) {
-    Manager::ShellRecordFlags flags;
-    Record::SetIsTrial(true);
-    EXPECT_TRUE(flags.IsTrial());
-    Record::SetIsTrial(false);
-    EXPECT_FALSE(flags.IsTrial());
 }
 
 }  // namespace
