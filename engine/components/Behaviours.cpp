@@ -6,6 +6,5 @@ namespace Engine::Components {
 
 HOST_REGISTER_COMPONENT(Soldiering, "Soldiering");
 HOST_REGISTER_COMPONENT(Towering, "Towering");
-HOST_REGISTER_COMPONENT(BeatenComponent, "BeatenComponent");
 
 }  // namespace Engine::Components

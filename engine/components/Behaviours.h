@@ -1,17 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/components/DamageDealer.h"
 #include "engine/components/EntityComponent.h"
-#include "host/core/Math.h"
 
 namespace Engine::Components {
 
 // The behaviours that units' trees drive. Only the state and the events the collision rules raise
 // are declared here; the tasks and what each event does come with the behaviour rules, which
-// override these. The miner's behaviour is Mining (Mining.h).
+// override these.
 
 /// The miner's working state.
 enum class MiningState : int32_t { Idle = 0, LookForMine = 1, Digging = 2, BringGoldBack = 3, Retreat = 4, Beaten = 5, Rage = 6 };
@@ -46,14 +44,6 @@ public:
 
 protected:
     TowerState state_ = TowerState::Retreat;
-};
-
-/// A unit's knock-back. Only the entry point is declared here; the flight comes with the beaten
-/// behaviour, which overrides it.
-class BeatenComponent : public EntityComponent {
-public:
-    /// Flies the unit to `target`; `callback` runs when it has landed.
-    virtual void Thrown(Host::Vector3 target, std::function<void()> callback) {}
 };
 
 }  // namespace Engine::Components

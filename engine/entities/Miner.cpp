@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/behavior/CommonBehavior.h"
+#include "engine/components/BeatenComponent.h"
 #include "engine/components/Behaviours.h"
 #include "engine/components/DamageReceiver.h"
 #include "engine/components/FactionComponent.h"

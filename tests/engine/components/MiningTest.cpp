@@ -2,6 +2,8 @@
 // arithmetic, the mines' bookkeeping, and the miner entity's damage, throws and base test.
 #include "engine/components/Mining.h"
 
+#include "engine/components/BeatenComponent.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -342,13 +344,6 @@ private:
     Host::Event<bool> changed_;
 };
 
-// Records the throws it is asked for.
-class RecordingBeaten : public Components::BeatenComponent {
-public:
-    std::vector<Host::Vector3> targets;
-    void Thrown(Host::Vector3 target, std::function<void()>) override { targets.push_back(target); }
-};
-
 }  // namespace
 
 // Behind its base is past its own base point: the left one for the player, the right one for the
@@ -485,24 +480,40 @@ TEST(MiningTasks, ARetreatingMinerDeliversItsBagAtTheBaseAndStopsInTheRearArea) 
     EXPECT_EQ(f.Gold(FactionType::Ally), 7);
 }
 
-// Thrown 2 or 3 units toward its own end of the field, only with a BeatenComponent.
+// Thrown 2 or 3 units toward its own end of the field: it flies there, dropping its tasks, and is
+// back to normal when it lands. Without a BeatenComponent it stays where it is.
 TEST(Miner, IsThrownTowardItsOwnEnd) {
-    ScriptedRandom random;
-    for (FactionType side : {FactionType::Ally, FactionType::Enemy}) {
-        World w;
-        auto* miner = w.Make<Miner>(side, EntityType::Miner, "Miner");
-        miner->transform()->SetLocalPosition({5, 1, 0});
-        miner->ThrowMe();  // no BeatenComponent: nothing to do
-        auto* beaten = miner->gameObject()->AddComponent<RecordingBeaten>();
-        random.ints = {2, 3};
+    struct Case {
+        FactionType side;
+        int draw;
+    };
+    float moved[2] = {0, 0};  // the player's miner at draws 2 and 3
+    for (Case c : {Case{FactionType::Ally, 2}, Case{FactionType::Ally, 3}, Case{FactionType::Enemy, 3}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.side) << " " << c.draw);
+        ScriptedRandom random;
+        Field f;
+        Miner* miner = ShippedMiner(f, c.side, 5);
+        auto* mining = miner->GetComponent<Mining>();
+        random.ints = {c.draw};
         miner->ThrowMe();
-        miner->ThrowMe();
-        float s = side == FactionType::Ally ? -1.0f : 1.0f;
-        ASSERT_EQ(beaten->targets.size(), 2u);
-        EXPECT_EQ(beaten->targets[0].x, 5 + 2 * s);
-        EXPECT_EQ(beaten->targets[1].x, 5 + 3 * s);
-        EXPECT_EQ(beaten->targets[1].y, 1);
+        EXPECT_EQ(mining->State(), MiningState::Beaten);
+        EXPECT_EQ(mining->FightState(), FightingState::Beaten);
+        ASSERT_TRUE(f.TickUntil([&] { return mining->State() != MiningState::Beaten; }, 600)) << "lands";
+        // The flight's arc lands it short of the target the draw gave, never past it.
+        float toward = c.side == FactionType::Ally ? -1.0f : 1.0f;
+        float distance = (miner->transform()->localPosition().x - 5) * toward;
+        EXPECT_GT(distance, 1) << "toward its own end";
+        EXPECT_LE(distance, c.draw + 0.01f);
+        if (c.side == FactionType::Ally) moved[c.draw - 2] = distance;
+        EXPECT_FLOAT_EQ(miner->transform()->localPosition().y, 0) << "on the ground it left";
     }
+    EXPECT_GT(moved[1], moved[0]) << "a draw of 3 throws further than a draw of 2";
+    Field f;
+    Miner* miner = ShippedMiner(f, FactionType::Ally, 5);
+    Host::Destroy(miner->GetComponent<Components::BeatenComponent>());
+    f.Tick();
+    miner->ThrowMe();
+    EXPECT_NE(miner->GetComponent<Mining>()->State(), MiningState::Beaten);
 }
 
 // The "+N" of a delivered bag floats up from above the miner, fades and goes.
