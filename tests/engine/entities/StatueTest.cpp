@@ -388,3 +388,34 @@ TEST(Ghosts, TheEgyptianDeadRiseWhileTheirRaiserLives) {
         }
     }
 }
+
+// The broken catapult's ghost plays its clip (at once when someone waits for its fall, after 2 s
+// otherwise), reports once, raises no dead and goes.
+TEST(Ghosts, TheBrokenCatapultPlaysItsClipAndGoes) {
+    for (bool reported : {false, true}) {
+        SCOPED_TRACE(reported ? "with a fall callback" : "without");
+        TestRecord record;
+        record.egypt = true;
+        Field f;
+        f.w.hub->AddEntity(MakeFighter(f.w, FactionType::Ally, EntityType::Giant));
+        auto* go =
+            Host::Instantiate(*Host::Resources::LoadTemplateOrThrow("Prefabs/Entities/Rome/CatapultGhost"),
+                              f.w.view->transform());
+        auto* ghost = go->GetComponent<Entities::CatapultGhost>();
+        ASSERT_TRUE(ghost);
+        EXPECT_EQ(ghost->m_Action, Components::ActionAnimation::CatapultBroken);
+        ghost->SetType(EntityType::Catapult);
+        int calls = 0;
+        if (reported)
+            ghost->SetOnFallToDieCallback(FactionType::Enemy, f.w.hub.get(),
+                                          [&](FactionType, Engine::Manager::IEntityManager*) { ++calls; });
+        Host::Ref<Ghost> ref(ghost);
+        f.Tick(2);
+        EXPECT_EQ(ghost->Animation()->CurrentAnimation() == Components::ActionAnimation::CatapultBroken,
+                  reported)
+            << "at once only when reported";
+        ASSERT_TRUE(f.TickUntil([&] { return !ref; }, 600));
+        EXPECT_EQ(calls, reported ? 1 : 0);
+        EXPECT_EQ(f.army->Count(EntityType::Minion), 0) << "no dead rise from a catapult";
+    }
+}
