@@ -3,6 +3,7 @@
 #include "engine/components/Mining.h"
 
 #include "engine/components/BeatenComponent.h"
+#include "engine/utils/DistanceXY.h"
 
 #include <gtest/gtest.h>
 
@@ -578,4 +579,41 @@ TEST(MiningFight, AHitMinerFightsItsAttackerThenGoesBackToWork) {
         EXPECT_EQ(blows[i] - blows[i - 1], 61) << "one blow per reload of 1 s";
     ASSERT_TRUE(f.TickUntil([&] { return mining->MyMine() == mine; }, 120)) << "back to work";
     EXPECT_FALSE(mining->GetIsRage());
+}
+
+// With no mine to take, a miner turns fighter when the remote switch allows it and then follows the
+// army's commands: it marches on the enemy under attack and walks to its slot under defence. With
+// the switch off it keeps looking.
+TEST(MiningTasks, AMinerWithoutAMineTurnsFighterOnlyWhenTheSwitchAllowsIt) {
+    for (bool change : {true, false}) {
+        SCOPED_TRACE(change ? "switch on" : "switch off");
+        MinerSwitches switches(true, change);
+        Field f;
+        f.OpenMines();  // none on the field
+        Miner* miner = ShippedMiner(f, FactionType::Ally, -12);
+        auto* mining = miner->GetComponent<Mining>();
+        f.Tick(3);
+        EXPECT_EQ(mining->GetIsChangedToSoldier(), change);
+        EXPECT_EQ(mining->GetIsRage(), change);
+        if (!change) {
+            EXPECT_EQ(mining->State(), MiningState::LookForMine) << "asks again each tick";
+            continue;
+        }
+        f.allyControl.SetCommand(Engine::Manager::ControlCommand::Attack);
+        float x = miner->transform()->localPosition().x;
+        f.Tick(60);
+        EXPECT_EQ(mining->FightState(), FightingState::Attack);
+        EXPECT_GT(miner->transform()->localPosition().x, x + 0.5f) << "marching on the enemy";
+        miner->MoveToDefensePosition({-10, 1, 0});
+        f.allyControl.SetCommand(Engine::Manager::ControlCommand::Defense);
+        ASSERT_TRUE(f.TickUntil(
+            [&] {
+                return DistanceXY::DistancePower2(miner->transform()->localPosition(),
+                                                  miner->DefensePosition) < 0.02f &&
+                       miner->GetComponent<Components::Move>()->IsStanding();
+            },
+            900))
+            << "walks to its slot and stands";
+        EXPECT_EQ(mining->FightState(), FightingState::Defense);
+    }
 }
