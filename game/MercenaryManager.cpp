@@ -1,5 +1,7 @@
 #include "game/MercenaryManager.h"
 
+#include <algorithm>
+
 #include "game/manager/StoredRecord.h"
 #include "host/prefs/Preferences.h"
 
@@ -20,6 +22,15 @@ MercenaryManager::MercenaryManager() {
             unlockedMercenaries = Host::Json::Bind<std::vector<std::string>>(json, KeyUnlockedMercenaries);
         },
         Manager::StoredRecord::InPreferences());
+    // An id listed twice (older saves) counts once.
+    std::vector<std::string> unique;
+    for (const auto& id : unlockedMercenaries)
+        if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
+    if (unique.size() != unlockedMercenaries.size())
+        Manager::StoredRecord::ReportNormalised("Mercenary Manager", KeyUnlockedMercenaries, text,
+                                                {"an id is listed more than once: kept once"},
+                                                Manager::StoredRecord::InPreferences());
+    unlockedMercenaries = std::move(unique);
 }
 
 MercenaryManager::~MercenaryManager() {
@@ -45,6 +56,8 @@ bool MercenaryManager::IsEmpty() const { return SelectedMercenary().empty(); }
 
 void MercenaryManager::UnlockMercenary(std::string_view id) {
     const std::string value(id);
+    // Unlocked once: a second unlock changes nothing and raises nothing.
+    if (std::find(unlockedMercenaries.begin(), unlockedMercenaries.end(), value) != unlockedMercenaries.end()) return;
     unlockedMercenaries.push_back(value);
     Host::Preferences::SetString(KeyUnlockedMercenaries, Manager::StoredRecord::Write(unlockedMercenaries));
     eventMercenaryUnlocked.Invoke(value);

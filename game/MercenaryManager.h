@@ -18,7 +18,8 @@ public:
     static constexpr std::string_view KeySelectedMercenary = "selected-mercenary";
 
     /// Becomes Instance() and reads the unlocked list: absent or empty text gives an empty list, and
-    /// so does text that cannot be read (logged, kept under "unlocked-mercenaries.unreadable").
+    /// so does text that cannot be read (logged, kept under "unlocked-mercenaries.unreadable"); an
+    /// id listed twice counts once (logged, the text kept the same way).
     MercenaryManager();
     ~MercenaryManager();
     MercenaryManager(const MercenaryManager&) = delete;
@@ -34,8 +35,8 @@ public:
     void SetSelectedMercenary(std::string_view id);
     /// No mercenary is selected.
     bool IsEmpty() const;
-    /// Appends `id` (even when already there), stores the list, then raises EventMercenaryUnlocked
-    /// and EventMercenaryUnlockedUI.
+    /// Appends `id`, stores the list, then raises EventMercenaryUnlocked and
+    /// EventMercenaryUnlockedUI; an id already unlocked changes nothing.
     void UnlockMercenary(std::string_view id);
 
     Host::Event<const std::string&>& EventMercenaryChanged() { return eventMercenaryChanged; }

@@ -29,12 +29,16 @@ MercenaryUpgradeManager* MercenaryUpgradeManager::Instance() { return s_Instance
 
 Host::Task<bool> MercenaryUpgradeManager::Initialize() {
     m_Skills.clear();
+    const std::string text = m_Data->GetString(Key, "{}");
+    const Manager::StoredRecord::Keeper keep = Manager::StoredRecord::In(*m_Data);
+    std::vector<std::string> problems;
     Manager::StoredRecord::Read(
-        "Mercenary Upgrade Manager", Key, m_Data->GetString(Key, "{}"),
+        "Mercenary Upgrade Manager", Key, text,
         [&](const Host::Json::OrderedJson& json) {
-            m_Skills = Manager::DefaultUpgradeManager::ParseSkills(Host::Json::Dump(json));
+            m_Skills = Manager::DefaultUpgradeManager::NormaliseSkills(json, &problems);
         },
-        Manager::StoredRecord::In(*m_Data));
+        keep);
+    Manager::StoredRecord::ReportNormalised("Mercenary Upgrade Manager", Key, text, problems, keep);
     return Host::Task<bool>::FromResult(true);
 }
 
@@ -45,7 +49,7 @@ const Manager::SkillLevels& MercenaryUpgradeManager::GetMercenarySkills() {
 void MercenaryUpgradeManager::UpgradeSkill(Engine::Entities::EntityType entityType, int32_t index) {
     if (index < 0 || index > 3) throw std::out_of_range(fmt::format("Skill index {} is outside 0 to 3", index));
     std::vector<int32_t>& levels = m_Skills[entityType];
-    if (levels.size() < 4) levels.resize(4, 0);
+    levels.resize(4, 0);
     ++levels[static_cast<size_t>(index)];
     Save();
 }

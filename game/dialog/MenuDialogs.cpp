@@ -5,7 +5,6 @@
 namespace Ironvale::Dialog {
 
 HOST_REGISTER_COMPONENT(DialogEmpireSelection, "DialogEmpireSelection");
-HOST_REGISTER_COMPONENT(DialogUpgrade, "DialogUpgrade");
 HOST_REGISTER_COMPONENT(DialogEmpire, "DialogEmpire");
 HOST_REGISTER_COMPONENT(DialogBooster, "DialogBooster");
 

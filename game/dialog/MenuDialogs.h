@@ -4,6 +4,7 @@
 #include "game/dialog/DialogGems.h"
 #include "game/dialog/DialogHourlyReward.h"
 #include "game/dialog/DialogSubscriptionGift.h"
+#include "game/dialog/DialogUpgrade.h"
 
 // The menu's large dialogs, which the dialog cache keeps loaded. The menu screens give each its
 // content; until then each is the shared frame of its template (title, close button).
@@ -17,7 +18,6 @@ namespace Ironvale::Dialog {
     }
 
 IRONVALE_MENU_DIALOG(DialogEmpireSelection, "Prefabs/Dialog/DialogEmpireSelection");
-IRONVALE_MENU_DIALOG(DialogUpgrade, "Prefabs/Dialog/DialogUpgrade");
 IRONVALE_MENU_DIALOG(DialogEmpire, "Prefabs/Dialog/DialogEmpire");
 IRONVALE_MENU_DIALOG(DialogBooster, "Prefabs/Dialog/DialogBooster");
 

@@ -1,6 +1,9 @@
 #include "game/manager/DefaultUpgradeManager.h"
 
+#include <cctype>
+#include <cstdint>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -16,9 +19,24 @@ namespace {
 
 constexpr size_t kSkillCount = 4;
 
-void Pad(SkillLevels& levels) {
-    for (auto& [type, list] : levels)
-        if (list.size() < kSkillCount) list.resize(kSkillCount, 0);
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::optional<Engine::Entities::EntityType> TypeNamed(std::string_view name) {
+    for (const auto& [text, value] : Engine::Entities::JsonEnumNames(Engine::Entities::EntityType{}))
+        if (SameName(text, name)) return value;
+    return std::nullopt;
+}
+
+std::string Cut(std::string text) {
+    constexpr size_t kShown = 60;
+    if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+    return text;
 }
 
 }  // namespace
@@ -32,11 +50,23 @@ Host::Task<bool> DefaultUpgradeManager::Initialize() {
 }
 
 Host::Task<bool> DefaultUpgradeManager::Load() {
+    const StoredRecord::Keeper keep = StoredRecord::In(*dataManager);
     for (int slot = 0; slot < SlotCount; ++slot) {
         const std::string_view key = kKeys[slot];
-        StoredRecord::Read("Upgrade Manager", key, dataManager->GetString(key, "{}"), records[slot],
-                           StoredRecord::In(*dataManager));
-        Pad(records[slot].SkillList);
+        const std::string text = dataManager->GetString(key, "{}");
+        std::vector<std::string> problems;
+        records[slot] = Data{};
+        StoredRecord::Read(
+            "Upgrade Manager", key, text,
+            [&](const Host::Json::OrderedJson& json) {
+                if (!json.is_object()) throw std::runtime_error("expected an object");
+                SkillLevels levels;
+                for (auto it = json.begin(); it != json.end(); ++it)
+                    if (SameName(it.key(), "SkillList")) levels = NormaliseSkills(it.value(), &problems);
+                records[slot].SkillList = std::move(levels);
+            },
+            keep);
+        StoredRecord::ReportNormalised("Upgrade Manager", key, text, problems, keep);
     }
     ReadMercenarySkills();
     co_return true;
@@ -45,8 +75,45 @@ Host::Task<bool> DefaultUpgradeManager::Load() {
 SkillLevels DefaultUpgradeManager::ParseSkills(const std::string& text) {
     SkillLevels levels;
     if (text.empty() || text == "{}") return levels;
-    levels = Host::Json::Bind<SkillLevels>(Host::Json::Parse(text), k_MercenaryUpgradeManager);
-    Pad(levels);
+    return NormaliseSkills(Host::Json::Parse(text), nullptr);
+}
+
+SkillLevels DefaultUpgradeManager::NormaliseSkills(const Host::Json::OrderedJson& map, std::vector<std::string>* problems) {
+    if (!map.is_object()) throw std::runtime_error("expected an object of level lists");
+    auto problem = [&](std::string text) {
+        if (problems) problems->push_back(std::move(text));
+    };
+    SkillLevels levels;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const std::string name = Cut(it.key());
+        const auto type = TypeNamed(it.key());
+        if (!type) {
+            problem(fmt::format("\"{}\" is no unit type: dropped", name));
+            continue;
+        }
+        if (!it.value().is_array()) {
+            problem(fmt::format("\"{}\" is no list of levels: dropped", name));
+            continue;
+        }
+        std::vector<int32_t> list;
+        for (const auto& level : it.value()) {
+            if (list.size() == kSkillCount) {
+                problem(fmt::format("\"{}\" has more than four levels: the rest dropped", name));
+                break;
+            }
+            if (level.is_number_integer() && level.get<int64_t>() >= 0 && level.get<int64_t>() <= INT32_MAX) {
+                list.push_back(static_cast<int32_t>(level.get<int64_t>()));
+            } else {
+                problem(fmt::format("\"{}\" level {} is no whole number of at least 0: read as 0", name, list.size()));
+                list.push_back(0);
+            }
+        }
+        if (list.size() < kSkillCount) {
+            problem(fmt::format("\"{}\" has {} levels: the missing ones read 0", name, list.size()));
+            list.resize(kSkillCount, 0);
+        }
+        levels[*type] = std::move(list);
+    }
     return levels;
 }
 

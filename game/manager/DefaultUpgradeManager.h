@@ -14,7 +14,8 @@ namespace Ironvale::Manager {
 /// "japan_upgrade_manager", "egypt_upgrade_manager", "mongolia_upgrade_manager"); the empire is
 /// Module::Empire().Value(), an unknown identifier (logged) using the basic record. The load writes
 /// nothing; a stored record that cannot be read starts empty, its text kept under
-/// "<key>.unreadable". A stored list shorter than four levels reads with the missing ones at 0.
+/// "<key>.unreadable". Level lists are mended on load (NormaliseSkills), with one log line per
+/// record and the old text kept under the same backup key.
 ///
 /// The mercenaries' levels are the record "mercenary-upgrade-manager" that MercenaryUpgradeManager
 /// writes; GetMercenarySkills() reads it again on every call, so it follows upgrades made in this
@@ -44,9 +45,15 @@ public:
         static auto JsonFields() { return Host::Json::Fields(Host::Json::Field("SkillList", &Data::SkillList)); }
     };
 
-    /// Levels read from a stored map text ("{}" and "" give none); shorter lists padded to four.
-    /// Throws when the text cannot be read.
+    /// Levels read from a stored map text ("{}" and "" give none), mended as NormaliseSkills
+    /// does. Throws when the text cannot be read.
     static SkillLevels ParseSkills(const std::string& text);
+    /// Levels of a stored map {"<EntityType name>": [l0, l1, l2, l3], ...}, names matched without
+    /// regard to letter case, each type given exactly four whole levels of at least 0: a missing
+    /// level reads 0, an extra one is dropped, a level that is no whole number or is negative reads
+    /// 0, and a name no unit type has or a value that is no list is dropped. Each change is added
+    /// to `problems` when given. Throws when `map` is no object.
+    static SkillLevels NormaliseSkills(const Host::Json::OrderedJson& map, std::vector<std::string>* problems);
 
 private:
     enum Slot { Base, Roman, Viking, Japan, Egypt, Mongolia, SlotCount };

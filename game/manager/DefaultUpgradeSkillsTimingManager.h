@@ -15,7 +15,9 @@ namespace Ironvale::Manager {
 /// The current list follows Module::Empire().EventChanged and is saved under the key it was loaded
 /// from, so a list never lands under another empire's key when the selection changed without that
 /// event (a trial battle). An absent, empty or blank value is an empty list; a value that cannot
-/// be read is an empty list too, its text kept under "<key>.unreadable".
+/// be read is an empty list too, its text kept under "<key>.unreadable". Within a list that reads,
+/// an upgrade that does not read, names no skill of a unit (type or index) or repeats a skill
+/// already listed is dropped, with one log line for the list and its text kept the same way.
 class DefaultUpgradeSkillsTimingManager final : public IUpgradeSkillsTimingManager {
 public:
     static constexpr std::string_view KUpgradeInfoBasic = "upgrade_info";
@@ -39,6 +41,8 @@ public:
 
     /// The key of an empire's list.
     static std::string_view KeyOf(std::string_view empire);
+    /// A unit type with skills to upgrade.
+    static bool IsUpgradable(Engine::Entities::EntityType type);
 
 private:
     static std::vector<UpgradeTimingInfo> LoadList(std::string_view key);

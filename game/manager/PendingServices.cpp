@@ -34,6 +34,22 @@ void PendingServices::TrackEventBooster(const std::string& category, const std::
                     std::to_string(value));
 }
 
+void PendingServices::TrackEventCoinBuyUpgrade(const std::string& category, const std::string& upgradeName,
+                                                int32_t coinValue, int32_t upgradeValue) {
+    Host::Log::Info("[Analytics] track_upgrade " + category + " " + upgradeName + " " + std::to_string(coinValue) +
+                    " " + std::to_string(upgradeValue));
+}
+
+void PendingServices::TrackEventNotEnoughCoins(const std::string& category, const std::string& why) {
+    Host::Log::Info("[Analytics] track_dialog coins " + category + " " + why);
+}
+
+void PendingServices::TrackEventNotEnoughGems(const std::string& category, const std::string& why) {
+    Host::Log::Info("[Analytics] track_dialog gems " + category + " " + why);
+}
+
+void PendingServices::TrackEventPlay(const std::string& result) { Host::Log::Info("[Analytics] track_play " + result); }
+
 void PendingServices::OpenURL(const std::string& url) { Host::Log::Info("[OpenURL] " + url); }
 
 void PendingServices::SetLanguage(const std::string& code) { Module::Language().SetValue(code); }

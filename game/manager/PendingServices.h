@@ -35,6 +35,14 @@ public:
     /// AnalyticsController.TrackEventBooster(category, boosterName, result, value).
     static void TrackEventBooster(const std::string& category, const std::string& boosterName, const std::string& result,
                                   int64_t value);
+    /// AnalyticsController.TrackEventCoinBuyUpgrade(category, upgradeName, coinValue, upgradeValue).
+    static void TrackEventCoinBuyUpgrade(const std::string& category, const std::string& upgradeName,
+                                         int32_t coinValue, int32_t upgradeValue);
+    /// AnalyticsController.TrackEventNotEnoughCoins(category, why) and TrackEventNotEnoughGems.
+    static void TrackEventNotEnoughCoins(const std::string& category, const std::string& why);
+    static void TrackEventNotEnoughGems(const std::string& category, const std::string& why);
+    /// AnalyticsController.TrackEventPlay(result).
+    static void TrackEventPlay(const std::string& result);
     /// Opens a link (store page, mail, fan page) with the desktop's handler.
     static void OpenURL(const std::string& url);
 

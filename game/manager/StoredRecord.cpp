@@ -64,4 +64,19 @@ RecordState StoredRecord::Read(std::string_view source, std::string_view key, co
     }
 }
 
+void StoredRecord::ReportNormalised(std::string_view source, std::string_view key, const std::string& text,
+                                    const std::vector<std::string>& problems, const Keeper& keep) {
+    if (problems.empty()) return;
+    constexpr size_t kShown = 300;
+    std::string what;
+    for (const auto& problem : problems) {
+        if (!what.empty()) what += "; ";
+        what += problem;
+    }
+    if (what.size() > kShown) what = what.substr(0, kShown) + "...";
+    const std::string backup = Keep(key, text, keep);
+    Host::Log::Errorf("[{}] The stored record \"{}\" was mended on load ({}); the old text is kept under \"{}\"",
+                      source, key, what, backup);
+}
+
 }  // namespace Ironvale::Manager

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/manager/DataManager.h"
 #include "host/json/Json.h"
@@ -61,6 +62,12 @@ public:
             source, key, text, [&](const Host::Json::OrderedJson& json) { out = Host::Json::Bind<T>(json, key); },
             keep);
     }
+
+    /// After a read that had to mend parts of `text` (each in `problems`): one log line naming
+    /// them (cut to 300 characters), and the text as it was kept under a backup key as Read keeps
+    /// an unreadable one. Nothing happens without problems.
+    static void ReportNormalised(std::string_view source, std::string_view key, const std::string& text,
+                                 const std::vector<std::string>& problems, const Keeper& keep);
 
     /// The record's compact JSON text.
     template <typename T>

@@ -124,6 +124,8 @@ TEST_F(TimedUpgradesTest, ATrialNeverSavesOneEmpiresListUnderAnothersKey) {
     EXPECT_NE(Stored("upgrade_info").find(R"("entityType":2)"), std::string::npos);
 }
 
+// A text that is no list starts empty; a list whose upgrades do not read keeps none of them.
+// Either way the text is kept and one line says so.
 TEST_F(TimedUpgradesTest, AnUnreadableListStartsEmptyAndIsKept) {
     const char* cases[] = {
         R"([{"entityType":2,"skillIndex":0)",
@@ -140,7 +142,7 @@ TEST_F(TimedUpgradesTest, AnUnreadableListStartsEmptyAndIsKept) {
         auto store = MakeStore();
         EXPECT_TRUE(store->GetCurrentUpgradeSkills().empty());
         EXPECT_EQ(Stored("upgrade_info.unreadable"), text);
-        EXPECT_EQ(log.Count("is unreadable"), 1);
+        EXPECT_EQ(log.Count("is unreadable") + log.Count("was mended on load"), 1);
     }
 }
 

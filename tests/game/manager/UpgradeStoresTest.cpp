@@ -94,14 +94,17 @@ TEST_F(UpgradeStoresTest, ShortStoredListsReadWithZerosAndUnreadableRecordsStart
     EXPECT_EQ(upgrades->GetSkills().at(EntityType::Spear), (std::vector<int32_t>{2, 0, 0, 0}));
     upgrades->UpgradeSkill(EntityType::Spear, 3);
     EXPECT_EQ(Stored("upgrade_manager"), R"({"SkillList":{"Spear":[2,0,0,1]}})");
-    for (const char* empire : {"roman", "viking"}) {
-        Record::SetSelectedEmpire(empire);
-        EXPECT_TRUE(upgrades->GetSkills().empty()) << empire;
-        EXPECT_TRUE(Host::Preferences::HasKey(std::string(empire) + "_upgrade_manager.unreadable"));
-    }
+    // An unknown type is dropped and a level that is no number reads 0; both texts are kept.
+    Record::SetSelectedEmpire("roman");
+    EXPECT_TRUE(upgrades->GetSkills().empty());
+    Record::SetSelectedEmpire("viking");
+    EXPECT_EQ(upgrades->GetSkills().at(EntityType::Sword), (std::vector<int32_t>{1, 0, 0, 0}));
+    for (const char* empire : {"roman", "viking"})
+        EXPECT_TRUE(Host::Preferences::HasKey(std::string(empire) + "_upgrade_manager.unreadable")) << empire;
     Record::SetSelectedEmpire("japan");
     EXPECT_EQ(upgrades->GetTotalSkill(EntityType::Sword), 3);
-    EXPECT_EQ(log.Count("is unreadable"), 2);
+    // One line per mended record: the short list, the unknown type, the bad level.
+    EXPECT_EQ(log.Count("was mended on load"), 3);
 }
 
 TEST_F(UpgradeStoresTest, MercenaryLevelsAreStoredByTheirStoreAndSeenAtOnce) {
