@@ -1029,6 +1029,16 @@ def make_magic_burst():
     return r
 
 
+def upgrade_screen_skins(rig):
+    """The menu figures' "Level0" to "Level3" for kinds without side skins (the statue and the
+    mercenaries): each tier a brighter metal on the accent and trim; skins already made are kept."""
+    if rig.name not in ("Statue", "Minotaur", "Troll", "Werewolf"):
+        return
+    for tier, metal in enumerate(TIERS):
+        colors = {} if tier == 0 else {"accent": metal, "trim": metal}
+        rig.skins.setdefault(f"Level{tier}", {"colors": colors})
+
+
 MAKERS = [make_miner, make_sword, lambda: make_spear("Spear"), make_archer, make_wizard, make_giant,
           make_healer, make_catapult, make_statue, make_tower, make_minion, lambda: make_giant("Boss", boss=True),
           lambda: make_spear("SpearLegend", legend=True), make_minotaur, make_troll, make_werewolf,
@@ -1039,6 +1049,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for make in MAKERS:
         rig = make()
+        upgrade_screen_skins(rig)
         path = rig.write()
         print(f"{os.path.relpath(path)}: {len(rig.bones)} bones, {len(rig.slots)} slots, "
               f"{len(rig.anims)} clips, {len(rig.skins)} skins")
