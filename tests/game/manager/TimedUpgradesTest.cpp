@@ -146,5 +146,28 @@ TEST_F(TimedUpgradesTest, AnUnreadableListStartsEmptyAndIsKept) {
     }
 }
 
+TEST_F(TimedUpgradesTest, UpgradesThatNameNoSkillOrRepeatOneAreDroppedAndTheRestKept) {
+    const UpgradeTimingInfo good(EntityType::Sword, 1, 0, 0.1f);
+    const UpgradeTimingInfo mercenary(EntityType::Troll, 3, 2, 0.1f);
+    auto with = [](UpgradeTimingInfo info, int type, int index) {
+        Host::Json::OrderedJson json = info.ToJson();
+        json["entityType"] = type;
+        json["skillIndex"] = index;
+        return Host::Json::Dump(json);
+    };
+    const std::string text = "[" + Host::Json::Dump(good.ToJson()) + "," + with(good, 99, 0) + "," +
+                             with(good, 7, 0) + "," + with(good, 2, 4) + "," + with(good, 2, -1) + "," +
+                             Host::Json::Dump(good.ToJson()) + ",\"x\"," + Host::Json::Dump(mercenary.ToJson()) + "]";
+    Host::Preferences::SetString("upgrade_info", text);
+    Host::Preferences::SetString("mercenary-upgrade-info", "[]");
+    Host::LogCapture log;
+    auto store = MakeStore();
+    ASSERT_EQ(store->GetCurrentUpgradeSkills().size(), 2u);
+    EXPECT_EQ(store->GetCurrentUpgradeSkills()[0].entityType, EntityType::Sword);
+    EXPECT_EQ(store->GetCurrentUpgradeSkills()[1].entityType, EntityType::Troll);
+    EXPECT_EQ(log.Count("was mended on load"), 1);
+    EXPECT_EQ(Stored("upgrade_info.unreadable"), text);
+}
+
 }  // namespace
 }  // namespace Ironvale::Testing

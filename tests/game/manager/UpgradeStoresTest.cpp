@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "ShellTest.h"
 #include "game/MercenaryUpgradeManager.h"
 #include "game/manager/DefaultBoosterStoreManager.h"
@@ -105,6 +107,70 @@ TEST_F(UpgradeStoresTest, ShortStoredListsReadWithZerosAndUnreadableRecordsStart
     EXPECT_EQ(upgrades->GetTotalSkill(EntityType::Sword), 3);
     // One line per mended record: the short list, the unknown type, the bad level.
     EXPECT_EQ(log.Count("was mended on load"), 3);
+}
+
+// Stored level lists of both stores are mended on load: one log line per record, the old text
+// kept, and every type that reads left with exactly four whole levels.
+TEST_F(UpgradeStoresTest, StoredLevelListsThatAreShortLongOfTheWrongKindOrNameUnknownTypesAreMended) {
+    struct Case {
+        const char* name;
+        const char* levels;  // the stored map of lists
+        std::vector<int32_t> sword;  // empty: no levels for the swordsman
+        bool mended;
+    };
+    const Case cases[] = {
+        {"as written", R"({"Sword":[1,2,3,4]})", {1, 2, 3, 4}, false},
+        {"names in any case", R"({"sWORD":[1,0,0,2]})", {1, 0, 0, 2}, false},
+        {"short", R"({"Sword":[2]})", {2, 0, 0, 0}, true},
+        {"empty list", R"({"Sword":[]})", {0, 0, 0, 0}, true},
+        {"long", R"({"Sword":[1,2,3,4,5,6]})", {1, 2, 3, 4}, true},
+        {"levels of the wrong kind", R"({"Sword":[1,"x",2.5,-3]})", {1, 0, 0, 0}, true},
+        {"a level too large", R"({"Sword":[1,0,0,9999999999]})", {1, 0, 0, 0}, true},
+        {"a list of the wrong kind", R"({"Sword":"3"})", {}, true},
+        {"an object for a list", R"({"Sword":{"a":1}})", {}, true},
+        {"an unknown type", R"({"Dragon":[1,1,1,1],"Sword":[0,0,1,0]})", {0, 0, 1, 0}, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool mercenary : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (mercenary ? " (mercenaries)" : ""));
+            Host::Preferences::DeleteAll();
+            const std::string key = mercenary ? "mercenary-upgrade-manager" : "upgrade_manager";
+            const std::string text = mercenary ? std::string(c.levels) : std::string(R"({"SkillList":)") + c.levels + "}";
+            Host::Preferences::SetString(key, text);
+            Host::LogCapture log;
+            Manager::SkillLevels levels;
+            std::unique_ptr<MercenaryUpgradeManager> mercenaries;
+            std::shared_ptr<Manager::DefaultUpgradeManager> regular;
+            Manager::UpgradeManager* store = nullptr;
+            if (mercenary) {
+                mercenaries = std::make_unique<MercenaryUpgradeManager>(data);
+                EXPECT_TRUE(mercenaries->Initialize().Result());
+                store = mercenaries.get();
+            } else {
+                regular = MakeUpgrades();
+                store = regular.get();
+            }
+            auto it = store->GetSkills().find(EntityType::Sword);
+            if (c.sword.empty()) {
+                EXPECT_TRUE(it == store->GetSkills().end());
+            } else {
+                ASSERT_TRUE(it != store->GetSkills().end());
+                EXPECT_EQ(it->second, c.sword);
+            }
+            EXPECT_EQ(store->GetSkills().size(), c.sword.empty() ? 0u : 1u);
+            EXPECT_EQ(log.Count("was mended on load"), c.mended ? 1 : 0);
+            EXPECT_EQ(Host::Preferences::GetString(key + ".unreadable", ""), c.mended ? text : "");
+            // A purchase raises the level it names, and the stored text is the mended one.
+            store->UpgradeSkill(EntityType::Sword, 3);
+            std::vector<int32_t> expected = c.sword.empty() ? std::vector<int32_t>{0, 0, 0, 0} : c.sword;
+            ++expected[3];
+            EXPECT_EQ(store->GetSkills().at(EntityType::Sword), expected);
+            EXPECT_EQ(store->GetTotalSkill(EntityType::Sword), expected[0] + expected[1] + expected[2] + expected[3]);
+            if (mercenary) {
+                EXPECT_EQ(Stored(key), fmt::format(R"({{"Sword":[{}]}})", fmt::join(expected, ",")));
+            }
+        }
+    }
 }
 
 TEST_F(UpgradeStoresTest, MercenaryLevelsAreStoredByTheirStoreAndSeenAtOnce) {
