@@ -229,6 +229,7 @@ std::vector<UpgradeTimingInfo>& UpgradeControl::ListOf(EntityType type) const {
 }
 
 const UpgradeTimingInfo* UpgradeControl::Find(EntityType type, int32_t skillIndex) const {
+    if (!_upgradeSkillsTimingManager) return nullptr;
     for (const auto& info : ListOf(type))
         if (info.entityType == type && info.skillIndex == skillIndex) return &info;
     return nullptr;
@@ -280,11 +281,14 @@ bool UpgradeControl::StartUpgrade(EntityType type, int32_t skillIndex) {
 }
 
 void UpgradeControl::UpgradeSkill(EntityType type, int32_t skillIndex, bool withAnimation) {
-    if (withAnimation) {
-        if (auto* dialog = dialogUpgrade.Get()) dialog->OnUpgradeCompleted(type, skillIndex);
+    // Without its screen the level still rises: the record it came from is gone already.
+    if (auto* dialog = dialogUpgrade.Get(); withAnimation && dialog) {
+        dialog->OnUpgradeCompleted(type, skillIndex);
         SetActive(fullQueuePanel, false);
         return;
     }
+    if (!_skillManager && _preloadManager)
+        _skillManager = std::make_unique<Engine::Strategy::Skill::DefaultSkillManager>(*_preloadManager);
     if (_skillManager) RaiseLevel(*_skillManager, _upgradeManager.get(), type, skillIndex);
 }
 
