@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "game/dialog/DialogCoins.h"
 #include "game/dialog/MenuDialogs.h"
 #include "game/ui/CreatorConfig.h"
 #include "game/ui/DialogUpgradeLayout.h"
@@ -228,12 +229,12 @@ TEST_F(DialogUpgradeTest, ASoldierUnlocksForExactlyFiveThousandCoinsOrAnAdOnceIt
         int32_t coins;
         EntityType row;
         const char* pressed;
-        ScriptedAds::Outcome ad;
+        FakeAds::Outcome ad;
         bool coinButton, adButton, unlocked;
         int32_t coinsLeft;
         const char* notice;
     };
-    using O = ScriptedAds::Outcome;
+    using O = FakeAds::Outcome;
     const Case cases[] = {
         {"coins, exactly enough", 5000, EntityType::Archer, "ByCoins", O::Granted, true, true, true, 0, nullptr},
         {"coins, one short", 4999, EntityType::Archer, "ByCoins", O::Granted, false, true, false, 4999, nullptr},

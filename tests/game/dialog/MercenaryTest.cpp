@@ -100,11 +100,11 @@ TEST_F(MercenaryTest, UnlocksAreStoredInTheirOrderOnceEach) {
 
 TEST_F(MercenaryTest, AnAdUnlocksOnlyWhenTheRewardIsEarned) {
     struct Case {
-        ScriptedAds::Outcome outcome;
+        FakeAds::Outcome outcome;
         bool unlocked;
         const char* notice;
     };
-    using O = ScriptedAds::Outcome;
+    using O = FakeAds::Outcome;
     for (const Case& c : {Case{O::Granted, true, nullptr}, Case{O::ClosedEarly, false, "cancel_video"},
                           Case{O::NoVideo, false, "no_video"}}) {
         SCOPED_TRACE(c.notice ? c.notice : "granted");
@@ -115,7 +115,8 @@ TEST_F(MercenaryTest, AnAdUnlocksOnlyWhenTheRewardIsEarned) {
         DialogMercenary* dialog = OpenChoice();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(Press(Card(dialog, "werewolf")->m_UnlockByAd));
-        EXPECT_EQ(ads->lastCategory, "dialog-mercenary");
+        ASSERT_FALSE(ads->categories.empty());
+        EXPECT_EQ(ads->categories.back(), "dialog-mercenary");
         EXPECT_EQ(Card(dialog, "werewolf")->IsUnlocked(), c.unlocked);
         const std::vector<std::string> notices = Notices();
         ASSERT_EQ(notices.size(), c.notice ? 1u : 0u);

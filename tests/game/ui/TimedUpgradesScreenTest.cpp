@@ -136,14 +136,14 @@ TEST_F(TimedUpgradesScreenTest, FinishingEarlyIsFreeBelowLevelTwoThenAnAdUpToTen
         Engine::Entities::EntityType type;  // each case its own skill
         int from;                       // the level before the upgrade
         std::chrono::seconds after;     // selected this long after the purchase
-        ScriptedAds::Outcome ad;
+        FakeAds::Outcome ad;
         int gems;
         const char* pressed;            // the offer pressed
         bool finished;
         int gemsLeft;
         const char* notice;
     };
-    using O = ScriptedAds::Outcome;
+    using O = FakeAds::Outcome;
     using E = Engine::Entities::EntityType;
     const Case cases[] = {
         {"free at level 0", E::Statue, 0, 0s, O::Granted, 0, "SkipFree", true, 0, nullptr},
@@ -159,7 +159,7 @@ TEST_F(TimedUpgradesScreenTest, FinishingEarlyIsFreeBelowLevelTwoThenAnAdUpToTen
         timing->GetCurrentUpgradeSkills().clear();
         Give(100000, c.gems);
         ads->outcome = c.ad;
-        ads->requests = 0;
+        ads->categories.clear();
         const EntityType type = c.type;
         const int index = 0;
         SetLevel(type, index, c.from);
@@ -177,9 +177,9 @@ TEST_F(TimedUpgradesScreenTest, FinishingEarlyIsFreeBelowLevelTwoThenAnAdUpToTen
         EXPECT_EQ(Running(), c.finished ? 0u : 1u);
         EXPECT_EQ(wallet->Gems(), c.gemsLeft);
         EXPECT_EQ(wallet->Coins(), coins);
-        EXPECT_EQ(ads->requests, std::string(c.pressed) == "SkipAd" ? 1 : 0);
-        if (ads->requests) {
-            EXPECT_EQ(ads->lastCategory, "dialog_shop_upgrade");
+        EXPECT_EQ(ads->categories.size(), std::string(c.pressed) == "SkipAd" ? 1u : 0u);
+        if (!ads->categories.empty()) {
+            EXPECT_EQ(ads->categories.back(), "dialog_shop_upgrade");
         }
         const std::vector<std::string> notices = Notices();
         if (c.notice) {

@@ -49,6 +49,7 @@
 #include "host/ui/Press.h"
 #include "host/ui/RectTransform.h"
 #include "tests/game/manager/ShellTest.h"
+#include "tests/game/shop/FakeAds.h"
 
 namespace Ironvale::Testing {
 
@@ -86,36 +87,6 @@ private:
     Engine::Strategy::Booster::BoosterConfig boosters_;
     std::map<std::string, EmpireDefinition> empires_;
     std::shared_ptr<const UI::CreatorConfig> creator_;
-};
-
-/// The ads facade with the outcome a test chooses; `deferred` keeps the request open until
-/// Finish() (the player still watching).
-class ScriptedAds final : public Manager::AdsContoller {
-public:
-    enum class Outcome { Granted, ClosedEarly, NoVideo };
-    Outcome outcome = Outcome::Granted;
-    bool deferred = false;
-    int requests = 0;
-    std::string lastCategory;
-
-    void ShowRewardedAd(Host::UI::Canvas*, const std::string& category, Callback noVideo, Callback reward,
-                        Callback closed) override {
-        ++requests;
-        lastCategory = category;
-        Callback chosen = outcome == Outcome::Granted ? reward : outcome == Outcome::ClosedEarly ? closed : noVideo;
-        if (deferred) {
-            pending = chosen;
-            return;
-        }
-        if (chosen) chosen();
-    }
-    void Finish() {
-        Callback run = std::exchange(pending, nullptr);
-        if (run) run();
-    }
-
-private:
-    Callback pending;
 };
 
 /// The audio service, counting the effects asked for.
@@ -184,7 +155,7 @@ protected:
 
         audio = std::make_shared<CountingAudio>();
         Manager::ServiceLocator::Register(std::static_pointer_cast<Manager::AudioManager>(audio));
-        ads = std::make_shared<ScriptedAds>();
+        ads = std::make_shared<FakeAds>();
         previousAds = Manager::AdsContoller::SetInstance(ads);
 
         auto* rt = Host::UI::CreateUIObject("DialogCanvas");
@@ -351,7 +322,7 @@ protected:
     std::shared_ptr<Manager::DefaultUpgradeSkillsTimingManager> timing;
     std::shared_ptr<Manager::DefaultDialogCaching> caching;
     std::shared_ptr<CountingAudio> audio;
-    std::shared_ptr<ScriptedAds> ads;
+    std::shared_ptr<FakeAds> ads;
     std::shared_ptr<Manager::AdsContoller> previousAds;
     Host::UI::Canvas* canvas = nullptr;
     int notEnough = 0;
