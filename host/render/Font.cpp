@@ -147,7 +147,8 @@ size_t ImageBytes(const Texture& t) { return static_cast<size_t>(t.width()) * t.
 
 int PixelSize(float size) {
     if (!(size >= 1)) return 1;  // also NaN
-    return size >= static_cast<float>(Fonts::kMaxPixelSize) ? Fonts::kMaxPixelSize : static_cast<int>(std::lround(size));
+    if (size >= static_cast<float>(Fonts::kMaxPixelSize)) return Fonts::kMaxPixelSize;
+    return static_cast<int>(std::lround(size));
 }
 
 /// The longest start of `text`, cut between code points, that `font` draws within `room` pixels.
@@ -211,7 +212,8 @@ FontMetrics Fonts::Metrics(float size, FontStyle style) {
     return {TTF_FontAscent(font) * k, -TTF_FontDescent(font) * k, TTF_FontLineSkip(font) * k};
 }
 
-std::shared_ptr<const Texture> Fonts::Rasterize(std::string_view text, int pixelSize, FontStyle style, int* top) {
+std::shared_ptr<const Texture> Fonts::Rasterize(std::string_view text, int pixelSize, FontStyle style,
+                                                int* top) {
     if (top) *top = 0;
     if (text.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
@@ -265,7 +267,8 @@ std::shared_ptr<const Texture> Fonts::Rasterize(std::string_view text, int pixel
         int x0 = std::max(0, -px), x1 = std::min(rgba->w, tw - px);
         int y0 = std::max(0, -py), y1 = std::min(rgba->h, th - py);
         for (int y = y0; y < y1; ++y) {
-            const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+            const uint8_t* src =
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
             uint8_t* row = dst + (static_cast<size_t>(py + y) * tw + px) * 4;
             for (int x = x0; x < x1; ++x) {
                 // Keep white and take coverage as alpha; the vertex colour tints it.

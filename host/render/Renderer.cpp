@@ -463,13 +463,15 @@ void Renderer::DrawTexture(const std::shared_ptr<const Texture>& texture, Rect d
 
 void Renderer::DrawTextLayout(const TextLayout& layout, Rect box, Color color) {
     if (color.a <= 0 || layout.runs.empty()) return;
-    const Affine2& m = CurrentTransform();
+    // A copy: inline icons drawn as shapes push transforms of their own.
+    const Affine2 m = CurrentTransform();
     float scale = m.UniformScale();
     float want = layout.fontSize * scale;
     if (!(scale > 0) || !(layout.fontSize > 0) || !std::isfinite(want)) return;
-    int px = std::max(1, static_cast<int>(std::lround(std::min(want, static_cast<float>(Fonts::kMaxPixelSize)))));
+    const float largest = static_cast<float>(Fonts::kMaxPixelSize);
+    int px = std::max(1, static_cast<int>(std::lround(std::min(want, largest))));
     // Text larger than the largest raster is that raster stretched.
-    float stretch = want > static_cast<float>(Fonts::kMaxPixelSize) ? want / static_cast<float>(px) : 1.0f;
+    float stretch = want > largest ? want / static_cast<float>(px) : 1.0f;
     float top = box.y + box.height;
     for (auto& run : layout.runs) {
         if (run.sprite) {

@@ -65,20 +65,90 @@ void SdlRenderer::PruneUploads() {
     }
 }
 
+namespace {
+
+// SDL's software rasteriser reads outside a texture when a triangle is a few thousand pixels
+// across; such triangles are first cut to the output, where nothing is lost.
+constexpr float kLargestTriangle = 2048;
+
+Vertex Mix(const Vertex& a, const Vertex& b, float t) {
+    return {Vector2::Lerp(a.position, b.position, t), Color::Lerp(a.color, b.color, t),
+            Vector2::Lerp(a.uv, b.uv, t)};
+}
+
+/// The part of a triangle inside [x0, x1] x [y0, y1], as a convex polygon (Sutherland-Hodgman).
+std::vector<Vertex> ClipToBox(std::vector<Vertex> poly, float x0, float y0, float x1, float y1) {
+    auto cut = [&](auto inside, auto crossing) {
+        std::vector<Vertex> out;
+        for (size_t i = 0, n = poly.size(); i < n; ++i) {
+            const Vertex& a = poly[i];
+            const Vertex& b = poly[(i + 1) % n];
+            bool ina = inside(a), inb = inside(b);
+            if (ina) out.push_back(a);
+            if (ina != inb) out.push_back(Mix(a, b, crossing(a, b)));
+        }
+        poly = std::move(out);
+    };
+    auto along = [](float from, float to, float at) { return (at - from) / (to - from); };
+    auto x = [](const Vertex& v) { return v.position.x; };
+    auto y = [](const Vertex& v) { return v.position.y; };
+    cut([&](const Vertex& v) { return x(v) >= x0; }, [&](auto& a, auto& b) { return along(x(a), x(b), x0); });
+    cut([&](const Vertex& v) { return x(v) <= x1; }, [&](auto& a, auto& b) { return along(x(a), x(b), x1); });
+    cut([&](const Vertex& v) { return y(v) >= y0; }, [&](auto& a, auto& b) { return along(y(a), y(b), y0); });
+    cut([&](const Vertex& v) { return y(v) <= y1; }, [&](auto& a, auto& b) { return along(y(a), y(b), y1); });
+    return poly;
+}
+
+bool Finite(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+}  // namespace
+
 void SdlRenderer::SubmitTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
                                   const std::shared_ptr<const Texture>& texture) {
     if (!renderer_) return;
     SDL_Texture* tex = texture ? TextureFor(texture) : nullptr;
     if (texture && !tex) return;
-    std::vector<SDL_Vertex> v(vertices.size());
+
+    // Triangles too large for the rasteriser are cut to the output, those with no place dropped.
+    bool safe = true;
+    for (size_t i = 0; i + 2 < indices.size() && safe; i += 3) {
+        Vector2 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position,
+                c = vertices[indices[i + 2]].position;
+        float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
+        float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+        safe = w <= kLargestTriangle && h <= kLargestTriangle;  // false for NaN too
+    }
+    if (!safe) {
+        Vector2 out = OutputSize();
+        std::vector<Vertex> kept;
+        std::vector<int> keptIndices;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            std::vector<Vertex> tri{vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]};
+            if (!Finite(tri[0].position) || !Finite(tri[1].position) || !Finite(tri[2].position)) continue;
+            auto poly = ClipToBox(std::move(tri), -1, -1, out.x + 1, out.y + 1);
+            int base = static_cast<int>(kept.size());
+            for (size_t k = 1; k + 1 < poly.size(); ++k)
+                keptIndices.insert(keptIndices.end(),
+                                   {base, base + static_cast<int>(k), base + static_cast<int>(k) + 1});
+            kept.insert(kept.end(), poly.begin(), poly.end());
+        }
+        if (keptIndices.empty()) return;
+        Draw(kept, keptIndices, tex);
+        return;
+    }
+    Draw(vertices, indices, tex);
+}
+
+void SdlRenderer::Draw(std::span<const Vertex> vertices, std::span<const int> indices, SDL_Texture* tex) {
+    sdlVertices_.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& s = vertices[i];
-        v[i].position = SDL_FPoint{s.position.x, s.position.y};
-        v[i].color = ToSdl(s.color);
-        v[i].tex_coord = SDL_FPoint{s.uv.x, s.uv.y};
+        sdlVertices_[i].position = SDL_FPoint{s.position.x, s.position.y};
+        sdlVertices_[i].color = ToSdl(s.color);
+        sdlVertices_[i].tex_coord = SDL_FPoint{s.uv.x, s.uv.y};
     }
-    SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    SDL_RenderGeometry(renderer_, tex, sdlVertices_.data(), static_cast<int>(sdlVertices_.size()),
+                       indices.data(), static_cast<int>(indices.size()));
 }
 
 void SdlRenderer::SetDeviceClip(const Rect* r) {

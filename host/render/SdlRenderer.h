@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "host/render/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 struct SDL_Surface;
 struct SDL_Texture;
 
@@ -42,11 +44,13 @@ private:
     };
     SDL_Texture* TextureFor(const std::shared_ptr<const Texture>& texture);
     void PruneUploads();
+    void Draw(std::span<const Vertex> vertices, std::span<const int> indices, SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
     bool owned_;
     std::unordered_map<uint64_t, Upload> uploads_;
     int framesSincePrune_ = 0;
+    std::vector<SDL_Vertex> sdlVertices_;  // reused between draws
 };
 
 /// Draws into a pixel buffer with the software renderer; needs no display. Same triangles as the

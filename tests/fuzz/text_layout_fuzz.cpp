@@ -34,13 +34,20 @@ namespace {
 
 float SizeFrom(uint8_t b) {
     switch (b) {
-        case 0: return 0;
-        case 1: return -12;
-        case 2: return std::numeric_limits<float>::quiet_NaN();
-        case 3: return std::numeric_limits<float>::infinity();
-        case 4: return 5000;
-        case 5: return 0.3f;
-        default: return 4 + static_cast<float>(b - 6) * 0.5f;  // 4 to 128.5 px by halves
+        case 0:
+            return 0;
+        case 1:
+            return -12;
+        case 2:
+            return std::numeric_limits<float>::quiet_NaN();
+        case 3:
+            return std::numeric_limits<float>::infinity();
+        case 4:
+            return 5000;
+        case 5:
+            return 0.3f;
+        default:
+            return 4 + static_cast<float>(b - 6) * 0.5f;  // 4 to 128.5 px by halves
     }
 }
 
@@ -70,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<TextSpan> spans;
     for (size_t at = 0;;) {
         size_t cut = text.find('\x01', at);
-        spans.push_back({std::string(text.substr(at, cut == std::string_view::npos ? cut : cut - at)), nullptr});
+        spans.push_back(
+            {std::string(text.substr(at, cut == std::string_view::npos ? cut : cut - at)), nullptr});
         if (cut == std::string_view::npos) break;
         spans.push_back({{}, icon});
         at = cut + 1;
@@ -78,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TextLayout layout = LayoutText(spans, s, box);
     if (std::isfinite(s.fontSize) && s.fontSize > 0) {
-        if (layout.lineCount < 1 || !std::isfinite(layout.width) || !std::isfinite(layout.height)) std::abort();
+        if (layout.lineCount < 1 || !std::isfinite(layout.width) || !std::isfinite(layout.height))
+            std::abort();
         for (auto& run : layout.runs)
             if (!std::isfinite(run.x) || !std::isfinite(run.y) || run.width < -0.01f) std::abort();
     }
@@ -86,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     renderer.BeginFrame(Color::Black());
     // Screen space, scaled, or turned (the path that stretches the line's texture).
-    if (shape & 1) renderer.PushTransform(Affine2::Scale(0.25f + static_cast<float>(shape >> 4), 0.25f + static_cast<float>(shape >> 4)));
+    if (shape & 1)
+        renderer.PushTransform(
+            Affine2::Scale(0.25f + static_cast<float>(shape >> 4), 0.25f + static_cast<float>(shape >> 4)));
     if (shape & 2) renderer.PushTransform(Affine2::Rotate(static_cast<float>(shape) * 7));
     renderer.DrawTextLayout(layout, {20, 20, box.x, box.y}, Color{1, 1, 1, 1});
     renderer.DrawText(text.substr(0, 256), {320, 180}, s.fontSize, Color::White(),

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/render/BuiltinSprites.h"
 #include "host/render/Font.h"
 #include "host/render/SdlRenderer.h"
+#include "host/render/TextLayout.h"
 
 namespace {
 
@@ -144,6 +146,32 @@ TEST_F(TextRaster, LatinTextKeepsItsPlaceNextToTallerCjk) {
         }
 }
 
+// Inline icons drawn as shapes sit between the words; the words after them keep their place.
+TEST(TextIcons, WordsAfterAnInlineIconDrawWhereTheLayoutPutsThem) {
+    if (!Fonts::Available()) GTEST_SKIP() << "no fonts installed";
+    auto icon = MakeBuiltinSprite(BuiltinSpriteNames().front());
+    TextSettings s;
+    s.fontSize = 40;
+    s.wrap = false;
+    std::vector<TextSpan> spans{{"Gold ", nullptr}, {{}, icon}, {" MMMM", nullptr}};
+    TextLayout layout = LayoutText(spans, s, {1000, 60});
+    ASSERT_EQ(layout.runs.size(), 3u);
+    const TextRun& after = layout.runs[2];
+    OffscreenRenderer r;  // new: the first pushes reallocate the transform stack
+    r.BeginFrame(Color::Black());
+    r.DrawTextLayout(layout, {100, 300, 1000, 60}, Color::White());
+    r.EndFrame();
+    auto picture = r.Capture();
+    // The words after the icon, in screen space: x from the box's left, y down from its top.
+    int lit = 0;
+    for (float y = 300 + 60 - after.y - after.height; y < 360 - after.y; ++y)
+        for (float x = 100 + after.x; x < 100 + after.x + after.width; ++x) {
+            Vector2 d = r.ScreenToDevice().Apply({x, y});
+            if (picture->GetPixel(static_cast<int>(d.x), static_cast<int>(d.y)).r > 0.8f) ++lit;
+        }
+    EXPECT_GT(lit, static_cast<int>(after.width * after.height / 6));
+}
+
 // Sizes and lengths from outside data stay within what a texture and the font library take.
 TEST(TextLimits, HugeSizesAndEndlessLinesStayWithinTextureLimits) {
     if (!Fonts::Available()) GTEST_SKIP() << "no fonts installed";
@@ -164,7 +192,7 @@ TEST(TextLimits, HugeSizesAndEndlessLinesStayWithinTextureLimits) {
         float size;
         bool draws;
     };
-    for (Case c : {Case{2000, true}, Case{0, false}, Case{-30, false},
+    for (Case c : {Case{2000, true}, Case{100000, true}, Case{0, false}, Case{-30, false},
                    Case{std::numeric_limits<float>::quiet_NaN(), false},
                    Case{std::numeric_limits<float>::infinity(), false}}) {
         SCOPED_TRACE(c.size);
