@@ -8,6 +8,13 @@ namespace {
 
 // Half width of the soft edge drawn around every shape, in device pixels.
 constexpr float kAA = 0.75f;
+// Alpha that reaches the output as a full 255.
+constexpr float kOpaqueAlpha = 254.5f / 255.0f;
+// A filled shape whose triangles' boxes sum to more than kCompactBelow times its area plus
+// kCompactSlack square pixels is drawn in strips kStripWidth pixels wide instead.
+constexpr float kCompactBelow = 3;
+constexpr float kCompactSlack = 32768;
+constexpr float kStripWidth = 32;
 
 float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -23,25 +30,28 @@ float Perimeter(const std::vector<Vector2>& p) {
     return l;
 }
 
-std::vector<Vector2> Dedup(std::vector<Vector2> p, bool closed) {
-    std::vector<Vector2> out;
+/// `p` without points repeating their predecessor, into `out`.
+void Dedup(const std::vector<Vector2>& p, bool closed, std::vector<Vector2>& out) {
+    out.clear();
     for (auto& v : p)
         if (out.empty() || (v - out.back()).SqrMagnitude() > 1e-4f) out.push_back(v);
     if (closed)
         while (out.size() > 1 && (out.front() - out.back()).SqrMagnitude() <= 1e-4f) out.pop_back();
-    return out;
 }
 
-/// Edge normals (pointing outwards for `outwardSign` = +1) and miter normals at each vertex.
-std::vector<Vector2> MiterNormals(const std::vector<Vector2>& p, bool closed, float outwardSign) {
+/// Edge normals (pointing outwards for `outwardSign` = +1) and miter normals at each vertex,
+/// into `miter`.
+void MiterNormals(const std::vector<Vector2>& p, bool closed, float outwardSign,
+                  std::vector<Vector2>& miter) {
     size_t n = p.size();
-    std::vector<Vector2> edge(n);
+    static thread_local std::vector<Vector2> edge;
+    edge.assign(n, Vector2{});
     size_t edges = closed ? n : n - 1;
     for (size_t i = 0; i < edges; ++i) {
         Vector2 d = (p[(i + 1) % n] - p[i]).Normalized();
         edge[i] = Vector2{d.y, -d.x} * outwardSign;
     }
-    std::vector<Vector2> miter(n);
+    miter.resize(n);
     for (size_t i = 0; i < n; ++i) {
         Vector2 n0, n1;
         if (closed) {
@@ -58,7 +68,6 @@ std::vector<Vector2> MiterNormals(const std::vector<Vector2>& p, bool closed, fl
         if (m.SqrMagnitude() > 16.0f) m = m.Normalized() * 4.0f;
         miter[i] = m;
     }
-    return miter;
 }
 
 /// Ear clipping; returns index triples. `sign` is the sign of the polygon's area.
@@ -97,6 +106,18 @@ std::vector<int> Triangulate(const std::vector<Vector2>& p, float sign) {
 
 Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
+/// Sum of the bounding boxes of the triangles `idx` over `p`, in square pixels.
+float BoxArea(const std::vector<Vector2>& p, const std::vector<int>& idx) {
+    float sum = 0;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        Vector2 a = p[idx[i]], b = p[idx[i + 1]], c = p[idx[i + 2]];
+        float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
+        float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+        sum += (w + 1) * (h + 1);
+    }
+    return sum;
+}
+
 std::vector<Vector2> RectPoints(Rect r) {
     return {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
 }
@@ -106,6 +127,7 @@ std::vector<Vector2> RectPoints(Rect r) {
 // ---- frame and state ----
 
 void Renderer::BeginFrame(Color clear) {
+    hasPending_ = false;
     transforms_.assign(1, Affine2::Identity());
     clips_.clear();
     alphas_.assign(1, 1.0f);
@@ -117,6 +139,7 @@ void Renderer::BeginFrame(Color clear) {
 }
 
 void Renderer::EndFrame() {
+    DrawPendingFill(false);
     clips_.clear();
     SetDeviceClip(nullptr);
     Present();
@@ -146,6 +169,7 @@ void Renderer::PopTransform() {
 }
 
 void Renderer::PushClipRect(Rect r) {
+    DrawPendingFill(false);
     auto pts = ToDevice(RectPoints(r));
     float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
     for (auto& p : pts) {
@@ -166,14 +190,19 @@ void Renderer::PushClipRect(Rect r) {
 }
 
 void Renderer::PopClipRect() {
+    DrawPendingFill(false);
     if (!clips_.empty()) clips_.pop_back();
     ApplyClip();
 }
 
 void Renderer::ApplyClip() { SetDeviceClip(clips_.empty() ? nullptr : &clips_.back()); }
 
-void Renderer::PushAlpha(float alpha) { alphas_.push_back(alphas_.back() * Mathf::Clamp01(alpha)); }
+void Renderer::PushAlpha(float alpha) {
+    DrawPendingFill(false);
+    alphas_.push_back(alphas_.back() * Mathf::Clamp01(alpha));
+}
 void Renderer::PopAlpha() {
+    DrawPendingFill(false);
     if (alphas_.size() > 1) alphas_.pop_back();
 }
 
@@ -192,39 +221,83 @@ int Renderer::CircleSegments(float deviceRadius) const {
     return std::clamp(n, 10, 256);
 }
 
-void Renderer::Submit(std::vector<Vertex>& v, std::vector<int>& idx, const std::shared_ptr<const Texture>& tex) {
+void Renderer::Submit(std::span<const Vertex> v, std::span<const int> idx,
+                      const std::shared_ptr<const Texture>& tex, bool opaqueTexture) {
+    DrawPendingFill(false);
     if (idx.empty()) return;
     if (!clips_.empty() && (clips_.back().width <= 0 || clips_.back().height <= 0)) return;
     float a = alphas_.back();
     if (a <= 0) return;
-    if (a < 1)
-        for (auto& vert : v) vert.color.a *= a;
+    if (a < 1) {
+        faded_.assign(v.begin(), v.end());
+        for (auto& vert : faded_) vert.color.a *= a;
+        v = faded_;
+    }
+    // Plain colour at full alpha replaces what is under it: no blending needed.
+    bool opaque = !tex || opaqueTexture;
+    for (size_t i = 0; i < idx.size() && opaque; ++i) opaque = v[idx[i]].color.a >= kOpaqueAlpha;
     triangles_ += static_cast<int>(idx.size() / 3);
-    SubmitTriangles(v, idx, tex);
+    SubmitTriangles(v, idx, tex, opaque);
 }
 
 void Renderer::FillDevicePolygon(const std::vector<Vector2>& input, Color c, bool convex) {
-    std::vector<Vector2> p = Dedup(input, true);
+    DrawPendingFill(false);
+    // The buffers of the last fill are reused: a frame fills thousands of shapes.
+    PendingFill& f = spare_;
+    std::vector<Vector2>& p = f.path;
+    Dedup(input, true, p);
     if (p.size() < 3 || c.a <= 0) return;
     float area = SignedArea(p);
-    if (std::fabs(area) < 1e-4f) return;
+    if (!(std::fabs(area) >= 1e-4f)) return;  // also NaN
     float sign = area > 0 ? 1.0f : -1.0f;
-    auto miter = MiterNormals(p, true, sign);
+    MiterNormals(p, true, sign, f.outer);
     // Thin shapes are not inset, or their two sides would cross.
     bool thin = 2 * std::fabs(area) / Perimeter(p) < 2 * kAA;
     float inset = thin ? 0 : kAA, outset = thin ? kAA * 0.7f : kAA;
 
     size_t n = p.size();
-    std::vector<Vertex> v;
-    std::vector<int> idx;
-    v.reserve(n * 2);
-    for (size_t i = 0; i < n; ++i) v.push_back({p[i] - miter[i] * inset, c, {}});
-    for (size_t i = 0; i < n; ++i) v.push_back({p[i] + miter[i] * outset, WithAlpha(c, 0), {}});
-    if (convex) {
-        for (size_t i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
-    } else {
-        idx = Triangulate(p, sign);
+    f.inner.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 m = f.outer[i];
+        f.inner[i] = p[i] - m * inset;
+        f.outer[i] = p[i] + m * outset;
     }
+    f.idx.clear();
+    if (convex) {
+        for (size_t i = 1; i + 1 < n; ++i)
+            f.idx.insert(f.idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    } else {
+        f.idx = Triangulate(p, sign);
+    }
+    // Large shapes cut into slivers cost the rasteriser their boxes, many times their area.
+    f.strips = BoxArea(f.inner, f.idx) > kCompactBelow * std::fabs(area) + kCompactSlack;
+    f.color = c;
+    // Held until the next drawing: an outline along the same path hides the soft edge.
+    std::swap(pending_, spare_);
+    hasPending_ = true;
+}
+
+void Renderer::DrawPendingFill(bool underOutline) {
+    if (!hasPending_) return;
+    hasPending_ = false;
+    // Drawn from the spare buffers, which the next fill then reuses.
+    std::swap(pending_, spare_);
+    const PendingFill& f = spare_;
+    // Under an opaque outline the inside reaches the path and needs no soft edge.
+    const std::vector<Vector2>& inside = underOutline ? f.path : f.inner;
+    if (f.strips) {
+        FillInStrips(inside, f.outer, f.color, !underOutline);
+        return;
+    }
+    size_t n = f.path.size();
+    std::vector<Vertex>& v = fillVertices_;
+    v.clear();
+    for (size_t i = 0; i < n; ++i) v.push_back({inside[i], f.color, {}});
+    Submit(v, f.idx, nullptr);
+    if (underOutline) return;
+    for (size_t i = 0; i < n; ++i) v.push_back({f.outer[i], WithAlpha(f.color, 0), {}});
+    std::vector<int>& idx = fillIndices_;
+    idx.clear();
     for (size_t i = 0; i < n; ++i) {
         int a = static_cast<int>(i), b = static_cast<int>((i + 1) % n);
         int oa = a + static_cast<int>(n), ob = b + static_cast<int>(n);
@@ -233,8 +306,96 @@ void Renderer::FillDevicePolygon(const std::vector<Vector2>& input, Color c, boo
     Submit(v, idx, nullptr);
 }
 
+void Renderer::FillInStrips(const std::vector<Vector2>& inner, const std::vector<Vector2>& outer, Color c,
+                            bool softEdge) {
+    const size_t n = inner.size();
+    // Strip lines: every corner, and a line every kStripWidth pixels over the output.
+    std::vector<float> xs;
+    float minX = inner[0].x, maxX = inner[0].x;
+    for (auto& q : inner) {
+        xs.push_back(q.x);
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+    }
+    float from = std::max(minX, -kStripWidth), to = std::min(maxX, OutputSize().x + kStripWidth);
+    for (float x = std::floor(from / kStripWidth + 1) * kStripWidth; x < to; x += kStripWidth)
+        xs.push_back(x);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+
+    // Where edge i (inner[i] to inner[i + 1]) crosses the line at x: corners exactly, so pieces
+    // that meet there share the very same point.
+    auto edgeY = [&](size_t i, float x) {
+        Vector2 a = inner[i], b = inner[(i + 1) % n];
+        if (x == a.x) return a.y;
+        if (x == b.x) return b.y;
+        return a.y + (b.y - a.y) * ((x - a.x) / (b.x - a.x));
+    };
+
+    // The inside: in each strip, the edges crossing it, bottom to top, bound trapezoids in pairs.
+    // Each trapezoid's second triangle comes after all first ones: the software rasteriser turns
+    // a pair that forms a rectangle into a filled rectangle, rounded apart from its neighbours.
+    std::vector<Vertex> v;
+    std::vector<int> idx, second;
+    std::vector<std::pair<float, size_t>> crossing;
+    for (size_t j = 0; j + 1 < xs.size(); ++j) {
+        float x0 = xs[j], x1 = xs[j + 1];
+        crossing.clear();
+        for (size_t i = 0; i < n; ++i) {
+            float ax = inner[i].x, bx = inner[(i + 1) % n].x;
+            if (std::min(ax, bx) <= x0 && std::max(ax, bx) >= x1)
+                crossing.push_back({edgeY(i, x0) + edgeY(i, x1), i});
+        }
+        std::sort(crossing.begin(), crossing.end());
+        for (size_t k = 0; k + 1 < crossing.size(); k += 2) {
+            size_t lo = crossing[k].second, hi = crossing[k + 1].second;
+            int base = static_cast<int>(v.size());
+            v.push_back({{x0, edgeY(lo, x0)}, c, {}});
+            v.push_back({{x1, edgeY(lo, x1)}, c, {}});
+            v.push_back({{x1, edgeY(hi, x1)}, c, {}});
+            v.push_back({{x0, edgeY(hi, x0)}, c, {}});
+            idx.insert(idx.end(), {base, base + 1, base + 2});
+            second.insert(second.end(), {base, base + 2, base + 3});
+        }
+    }
+    idx.insert(idx.end(), second.begin(), second.end());
+    Submit(v, idx, nullptr);
+    if (!softEdge) return;
+
+    // The soft edge, cut where the strip lines cut the inside's edges.
+    v.clear();
+    idx.clear();
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 a = inner[i], b = inner[(i + 1) % n], oa = outer[i], ob = outer[(i + 1) % n];
+        int start = static_cast<int>(v.size());
+        v.push_back({a, c, {}});
+        v.push_back({oa, WithAlpha(c, 0), {}});
+        if (a.x != b.x) {
+            bool rightwards = b.x > a.x;
+            auto first = std::upper_bound(xs.begin(), xs.end(), std::min(a.x, b.x));
+            auto last = std::lower_bound(xs.begin(), xs.end(), std::max(a.x, b.x));
+            std::vector<float> cuts(first, last);
+            if (!rightwards) std::reverse(cuts.begin(), cuts.end());
+            for (float x : cuts) {
+                float t = (x - a.x) / (b.x - a.x);
+                v.push_back({{x, edgeY(i, x)}, c, {}});
+                v.push_back({Vector2::Lerp(oa, ob, t), WithAlpha(c, 0), {}});
+            }
+        }
+        v.push_back({b, c, {}});
+        v.push_back({ob, WithAlpha(c, 0), {}});
+        for (int k = start; k + 3 < static_cast<int>(v.size()); k += 2)
+            idx.insert(idx.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
+    }
+    Submit(v, idx, nullptr);
+}
+
 void Renderer::StrokeDevice(const std::vector<Vector2>& input, Color c, float width, bool closed) {
-    std::vector<Vector2> p = Dedup(input, closed);
+    std::vector<Vector2>& p = strokePath_;
+    Dedup(input, closed, p);
+    // An opaque outline at least a core wide along the path just filled covers the fill's edge.
+    DrawPendingFill(hasPending_ && closed && width >= 2 * kAA && c.a >= kOpaqueAlpha && alphas_.back() >= 1 &&
+                    pending_.path == p);
     if (p.size() < 2 || c.a <= 0 || width <= 0) return;
     if (closed && p.size() < 3) closed = false;
     float hw = width / 2;
@@ -242,12 +403,14 @@ void Renderer::StrokeDevice(const std::vector<Vector2>& input, Color c, float wi
     float edge = hw + kAA;
     // Hairlines keep a soft edge and fade with their width instead.
     if (width < 2 * kAA) c.a *= width / (2 * kAA);
-    auto miter = MiterNormals(p, closed, 1.0f);
+    std::vector<Vector2>& miter = strokeMiter_;
+    MiterNormals(p, closed, 1.0f, miter);
 
     size_t n = p.size();
-    std::vector<Vertex> v;
-    std::vector<int> idx;
-    v.reserve(n * 4);
+    std::vector<Vertex>& v = strokeVertices_;
+    std::vector<int>& idx = strokeIndices_;
+    v.clear();
+    idx.clear();
     for (size_t i = 0; i < n; ++i) {
         v.push_back({p[i] + miter[i] * edge, WithAlpha(c, 0), {}});
         v.push_back({p[i] + miter[i] * core, c, {}});
@@ -255,11 +418,16 @@ void Renderer::StrokeDevice(const std::vector<Vector2>& input, Color c, float wi
         v.push_back({p[i] - miter[i] * edge, WithAlpha(c, 0), {}});
     }
     size_t segments = closed ? n : n - 1;
-    for (size_t i = 0; i < segments; ++i) {
-        int a = static_cast<int>(i * 4), b = static_cast<int>(((i + 1) % n) * 4);
-        for (int k = 0; k < 3; ++k) {
-            if (k == 1 && core <= 0) continue;
+    // The core first (it may need no blending), then both soft edges.
+    for (int k : {1, 0, 2}) {
+        if (k == 1 && core <= 0) continue;
+        for (size_t i = 0; i < segments; ++i) {
+            int a = static_cast<int>(i * 4), b = static_cast<int>(((i + 1) % n) * 4);
             idx.insert(idx.end(), {a + k, a + k + 1, b + k + 1, a + k, b + k + 1, b + k});
+        }
+        if (k == 1) {
+            Submit(v, idx, nullptr);
+            idx.clear();
         }
     }
     Submit(v, idx, nullptr);
@@ -457,6 +625,77 @@ void Renderer::DrawTexture(const std::shared_ptr<const Texture>& texture, Rect d
     s.width = texture->width();
     s.height = texture->height();
     DrawSprite(s, dest, tint);
+}
+
+// ---- layers ----
+
+namespace {
+constexpr float kLargestLayer = 4096;
+
+bool SameMap(const Affine2& a, const Affine2& b) {
+    auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-4f * std::max(1.0f, std::fabs(x)); };
+    return near(a.a, b.a) && near(a.b, b.b) && near(a.c, b.c) && near(a.d, b.d) && near(a.tx, b.tx) &&
+           near(a.ty, b.ty);
+}
+}  // namespace
+
+void Renderer::DrawLayer(LayerCache& cache, Rect bounds, const std::function<void(Renderer&)>& paint,
+                         bool opaque) {
+    const Affine2 m = CurrentTransform();
+    auto d = ToDevice(RectPoints(bounds));
+    float x0 = d[0].x, x1 = d[0].x, y0 = d[0].y, y1 = d[0].y;
+    for (auto& p : d) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    x0 = std::floor(x0);
+    y0 = std::floor(y0);
+    x1 = std::ceil(x1);
+    y1 = std::ceil(y1);
+    bool fits = m.IsAxisAligned() && std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) &&
+                std::isfinite(y1) && x1 - x0 >= 1 && y1 - y0 >= 1 && x1 - x0 <= kLargestLayer &&
+                y1 - y0 <= kLargestLayer;
+    if (!fits) {
+        paint(*this);
+        return;
+    }
+    int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    // Seen from the picture's own corner, a move by whole pixels changes nothing.
+    Affine2 local = Affine2::Translate(-x0, -y0) * m;
+    bool current = cache.picture_ && cache.picture_->width() == w && cache.picture_->height() == h &&
+                   SameMap(cache.local_, local);
+    if (!current) {
+        cache.picture_ = PaintPicture(w, h, opaque ? Color::Black() : Color::Clear(), [&](Renderer& r) {
+            r.PushAbsoluteTransform(local);
+            paint(r);
+            r.PopTransform();
+        });
+        if (!cache.picture_) {
+            paint(*this);
+            return;
+        }
+        cache.local_ = local;
+        cache.opaque_ = opaque;
+        uint8_t* px = cache.picture_->MutablePixels();
+        for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
+            uint8_t* p = px + i * 4;
+            if (opaque) {
+                p[3] = 255;  // blending rounds the alpha of covered pixels down a little
+            } else if (p[3] != 0 && p[3] != 255) {
+                // Painted on a clear picture, colours come premultiplied; drawn, alpha is straight.
+                for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(std::min(255, p[k] * 255 / p[3]));
+            }
+        }
+    }
+    Color white = Color::White();
+    std::vector<Vertex> v{{{x0, y0}, white, {0, 0}},
+                          {{x1, y0}, white, {1, 0}},
+                          {{x1, y1}, white, {1, 1}},
+                          {{x0, y1}, white, {0, 1}}};
+    std::vector<int> idx{0, 1, 2, 0, 2, 3};
+    Submit(v, idx, cache.picture_, cache.opaque_);
 }
 
 // ---- text ----

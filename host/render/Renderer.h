@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -13,6 +14,21 @@
 #include "host/render/Texture.h"
 
 namespace Host::Render {
+
+/// A drawing kept as a picture at the output's resolution, so that a layer that seldom changes
+/// (a painted backdrop) costs one texture a frame instead of every shape in it. It is painted
+/// again after Invalidate(), or when its place on the output changes size or sub-pixel offset.
+class LayerCache {
+public:
+    void Invalidate() { picture_.reset(); }
+    bool Painted() const { return picture_ != nullptr; }
+
+private:
+    friend class Renderer;
+    std::shared_ptr<Texture> picture_;
+    Affine2 local_;  // the transform it was painted under, from its own corner
+    bool opaque_ = false;
+};
 
 /// One corner of a triangle as the backends receive it: device pixels (origin top-left, y down),
 /// straight-alpha colour, texture coordinates in [0, 1].
@@ -100,6 +116,13 @@ public:
     /// A whole texture over `dest`.
     void DrawTexture(const std::shared_ptr<const Texture>& texture, Rect dest, Color tint = Color::White());
 
+    /// Draws `paint` (drawing in the current space, inside `bounds`) through `cache`: the picture
+    /// it made last time when it still fits, else painted anew. Outputs that draw fast anyway, a
+    /// turned space, or a very large area draw `paint` directly. An `opaque` painting covers all
+    /// of its bounds: its picture then simply replaces what is under it.
+    void DrawLayer(LayerCache& cache, Rect bounds, const std::function<void(Renderer&)>& paint,
+                   bool opaque = false);
+
     // ---- text ----
     /// Draws a laid-out block in `box` (the box the layout was made for).
     void DrawTextLayout(const TextLayout& layout, Rect box, Color color);
@@ -109,21 +132,35 @@ public:
 
     /// Triangles submitted since BeginFrame (tests and statistics).
     int TriangleCount() const { return triangles_; }
+    /// Draws what is held back for the next call (a fill waiting to see whether an outline
+    /// follows); for reading pixels before EndFrame.
+    void Settle() { DrawPendingFill(false); }
 
 protected:
-    /// Draws triangles (device pixels) with `texture` (null: plain colour), clipped as set.
+    /// Draws triangles (device pixels) with `texture` (null: plain colour), clipped as set. When
+    /// `opaque`, what they cover is replaced by their colour (no blending needed).
     virtual void SubmitTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
-                                 const std::shared_ptr<const Texture>& texture) = 0;
+                                 const std::shared_ptr<const Texture>& texture, bool opaque) = 0;
     /// Limits drawing to a device rectangle, or lifts the limit (null).
     virtual void SetDeviceClip(const Rect* deviceRect) = 0;
     /// Fills the whole output with `c` (no blending).
     virtual void ClearOutput(Color c) = 0;
     virtual void FillDeviceRect(Rect deviceRect, Color c) = 0;
     virtual void Present() {}
+    /// A `width` x `height` picture of what `paint` draws on an output of that size cleared to
+    /// `background`, or null when this output draws layers directly.
+    virtual std::shared_ptr<Texture> PaintPicture(int width, int height, Color background,
+                                                  const std::function<void(Renderer&)>& paint) {
+        return nullptr;
+    }
 
 private:
-    void Submit(std::vector<Vertex>& v, std::vector<int>& idx, const std::shared_ptr<const Texture>& tex);
+    void Submit(std::span<const Vertex> v, std::span<const int> idx,
+                const std::shared_ptr<const Texture>& tex, bool opaqueTexture = false);
     void FillDevicePolygon(const std::vector<Vector2>& pts, Color c, bool convex);
+    void FillInStrips(const std::vector<Vector2>& inner, const std::vector<Vector2>& outer, Color c,
+                      bool softEdge = true);
+    void DrawPendingFill(bool underOutline);
     void StrokeDevice(const std::vector<Vector2>& pts, Color c, float width, bool closed);
     std::vector<Vector2> ToDevice(std::span<const Vector2> pts) const;
     int CircleSegments(float deviceRadius) const;
@@ -134,6 +171,21 @@ private:
     std::vector<Rect> clips_;  // device rectangles, innermost last
     std::vector<float> alphas_{1.0f};
     int triangles_ = 0;
+    std::vector<Vertex> faded_;  // vertices under an alpha below 1
+
+    /// A filled shape not drawn yet: its path, inside and soft edge in device pixels.
+    struct PendingFill {
+        std::vector<Vector2> path, inner, outer;
+        std::vector<int> idx;  // the inside's triangles
+        Color color;
+        bool strips = false;
+    };
+    PendingFill pending_, spare_;  // the spare keeps its buffers for the next fill
+    bool hasPending_ = false;
+    // Buffers reused from shape to shape.
+    std::vector<Vector2> strokePath_, strokeMiter_;
+    std::vector<Vertex> strokeVertices_, fillVertices_;
+    std::vector<int> strokeIndices_, fillIndices_;
 };
 
 /// Draws nothing; counts triangles. For tests and runs that need no picture.
@@ -143,7 +195,8 @@ public:
     Vector2 OutputSize() const override { return size_; }
 
 protected:
-    void SubmitTriangles(std::span<const Vertex>, std::span<const int>, const std::shared_ptr<const Texture>&) override {}
+    void SubmitTriangles(std::span<const Vertex>, std::span<const int>, const std::shared_ptr<const Texture>&,
+                         bool) override {}
     void SetDeviceClip(const Rect*) override {}
     void ClearOutput(Color) override {}
     void FillDeviceRect(Rect, Color) override {}

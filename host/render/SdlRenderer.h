@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +11,7 @@
 
 struct SDL_Renderer;
 struct SDL_Vertex;
+struct SDL_Color;
 struct SDL_Surface;
 struct SDL_Texture;
 
@@ -30,31 +32,46 @@ public:
 
 protected:
     void SubmitTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
-                         const std::shared_ptr<const Texture>& texture) override;
+                         const std::shared_ptr<const Texture>& texture, bool opaque) override;
     void SetDeviceClip(const Rect* deviceRect) override;
     void ClearOutput(Color c) override;
     void FillDeviceRect(Rect deviceRect, Color c) override;
     void Present() override;
+    std::shared_ptr<Texture> PaintPicture(int width, int height, Color background,
+                                          const std::function<void(Renderer&)>& paint) override;
 
 private:
     struct Upload {
         std::weak_ptr<const Texture> source;
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
+        int lastFrame = 0;
     };
     SDL_Texture* TextureFor(const std::shared_ptr<const Texture>& texture);
+    /// The picture with its colours multiplied by `tint`, for the software rasteriser.
+    SDL_Texture* TintedTextureFor(const std::shared_ptr<const Texture>& texture, SDL_Color tint);
     void PruneUploads();
-    void Draw(std::span<const Vertex> vertices, std::span<const int> indices, SDL_Texture* texture);
+    void PruneTinted();
+    void Draw(std::span<const Vertex> vertices, std::span<const int> indices,
+              const std::shared_ptr<const Texture>& texture, bool opaque);
+    void SetDrawBlending(bool blend);
 
     SDL_Renderer* renderer_;
     bool owned_;
     std::unordered_map<uint64_t, Upload> uploads_;
+    std::map<std::pair<uint64_t, uint32_t>, Upload> tinted_;  // by texture and tint
+    std::vector<uint8_t> tintScratch_;
     int framesSincePrune_ = 0;
+    int frames_ = 0;
     std::vector<SDL_Vertex> sdlVertices_;  // reused between draws
+    bool drawBlending_ = true;
+    bool software_ = false;  // rasterised by the CPU: layers are worth keeping
 };
 
-/// Draws into a pixel buffer with the software renderer; needs no display. Same triangles as the
-/// window, so the same picture: screenshots in tests and the headless mode come from here.
+/// Draws into a pixel buffer on the CPU; needs no display. Same triangles as the window, so the
+/// same picture up to how edges are rounded: screenshots in tests and the headless mode come from
+/// here. Plain-colour triangles are filled by its own rasteriser (TriangleFill.h), which costs the
+/// pixels covered; pictures are drawn by SDL's software renderer.
 namespace Detail {
 /// Owns the off-screen surface; a base so that it outlives the renderer drawing into it.
 struct SurfaceHolder {
@@ -82,10 +99,17 @@ public:
 
 protected:
     void Present() override;
+    /// Plain-colour triangles are filled here, pictures by SDL's software renderer.
+    void SubmitTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                         const std::shared_ptr<const Texture>& texture, bool opaque) override;
+    void SetDeviceClip(const Rect* deviceRect) override;
 
 private:
     static SDL_Renderer* MakeRenderer(SDL_Surface* surface);
     void Flush();
+
+    bool clipped_ = false;
+    int clip_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
 };
 
 }  // namespace Host::Render
