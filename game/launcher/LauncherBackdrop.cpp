@@ -57,6 +57,20 @@ void LauncherBackdrop::Reflect(Host::Fields<LauncherBackdrop>& f) {
 }
 
 void LauncherBackdrop::DrawGraphic(Host::Render::Renderer& r, Rect rect, Color c) {
+    // The sky covers the whole rectangle: painted opaque, faded as a whole.
+    Color solid{c.r, c.g, c.b, 1};
+    if (variant != paintedVariant_ || !(solid == paintedColor_)) {
+        layer_.Invalidate();
+        paintedVariant_ = variant;
+        paintedColor_ = solid;
+    }
+    r.PushAlpha(c.a);
+    auto paint = [&](Host::Render::Renderer& painter) { Paint(painter, rect, solid); };
+    r.DrawLayer(layer_, rect, paint, true);
+    r.PopAlpha();
+}
+
+void LauncherBackdrop::Paint(Host::Render::Renderer& r, Rect rect, Color c) const {
     const bool noon = variant == 1;
     float x0 = rect.x, y0 = rect.y, w = rect.width, h = rect.height;
     // Sky: two gradients meeting above the horizon.

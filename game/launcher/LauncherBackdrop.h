@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/render/Renderer.h"
 #include "host/ui/Graphic.h"
 
 /// The painted backdrop of the shell's scenes, drawn as vector shapes in its rectangle: a dusk sky,
@@ -16,4 +17,12 @@ public:
 
 protected:
     void DrawGraphic(Host::Render::Renderer& r, Host::Rect rect, Host::Color c) override;
+
+private:
+    void Paint(Host::Render::Renderer& r, Host::Rect rect, Host::Color c) const;
+
+    // The painting only changes with the variant and the colour: kept as a picture between frames.
+    Host::Render::LayerCache layer_;
+    int paintedVariant_ = -1;
+    Host::Color paintedColor_;
 };
