@@ -36,6 +36,18 @@ inline int CeilInt(float v) {
     return i + (static_cast<float>(i) < v);
 }
 
+/// A pixel as one word, channel 0 in the low byte (memory order on a little-endian machine).
+inline uint32_t Load(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline void Store(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
 inline uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, v)) + 0.5f);
 }
@@ -60,19 +72,24 @@ template <Mode M>
 inline void Span(uint8_t* row, const Shading& s, float yc, int x0, int n) {
     uint8_t* p = row + static_cast<size_t>(x0) * 4;
     if constexpr (M == Mode::Solid) {
-        auto* q = reinterpret_cast<uint32_t*>(p);
-        std::fill(q, q + n, s.solid);
+        for (int i = 0; i < n; ++i, p += 4) Store(p, s.solid);
     } else if constexpr (M == Mode::Ramp) {
         const Corner& o = *s.origin;
         float alpha = o.c[3] + s.dx[3] * (static_cast<float>(x0) + 0.5f - o.x) + s.dy[3] * (yc - o.y);
         const int r = static_cast<int>(o.c[0] + 0.5f), g = static_cast<int>(o.c[1] + 0.5f),
                   b = static_cast<int>(o.c[2] + 0.5f);
+        // Two channels a multiply: red and blue, then green and alpha, each in 16 bits.
+        const uint32_t srb = static_cast<uint32_t>(r) | static_cast<uint32_t>(b) << 16;
+        const uint32_t sga = static_cast<uint32_t>(g) | 255u << 16;
         for (int i = 0; i < n; ++i, p += 4, alpha += s.dx[3]) {
-            const int a = static_cast<int>(std::min(255.0f, std::max(0.0f, alpha)) + 0.5f), keep = 255 - a;
-            p[0] = static_cast<uint8_t>(Div255(r * a + p[0] * keep));
-            p[1] = static_cast<uint8_t>(Div255(g * a + p[1] * keep));
-            p[2] = static_cast<uint8_t>(Div255(b * a + p[2] * keep));
-            p[3] = static_cast<uint8_t>(Div255(255 * a + p[3] * keep));
+            const uint32_t a = static_cast<uint32_t>(std::min(255.0f, std::max(0.0f, alpha)) + 0.5f),
+                           keep = 255 - a;
+            const uint32_t d = Load(p);
+            uint32_t rb = srb * a + (d & 0x00FF00FFu) * keep + 0x00800080u;
+            uint32_t ga = sga * a + ((d >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+            rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+            ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+            Store(p, rb | ga << 8);
         }
     } else if constexpr (M == Mode::SolidBlend) {
         for (int i = 0; i < n; ++i, p += 4) {
@@ -264,7 +281,11 @@ void QuadRows(const PixelBuffer& t, const Quad& quad, const Shading& first, cons
 /// False when the four corners are no convex quadrilateral the quick walk can take.
 bool FillQuad(const PixelBuffer& t, const Corner* a, const Corner* b, const Corner* c, const Corner* d,
               bool opaque) {
-    Quad quad{{a, b, c, d}, {}, {}, {}, {}, 0, 0, false, false, false};
+    Quad quad;  // every field is set below
+    quad.q[0] = a;
+    quad.q[1] = b;
+    quad.q[2] = c;
+    quad.q[3] = d;
     float turn = 0;
     float top = a->y, bottom = a->y;
     for (int i = 0; i < 4; ++i) {
