@@ -3,7 +3,8 @@
 //
 //   BM_LauncherFrame      the launcher scene after its start-up: painted backdrop, title, buttons
 //   BM_BattleFrame/N      N unit skeletons from assets/Skeletons, two armies facing each other on
-//                         the battlefield backdrop, with a line of text over the field
+//                         the battlefield backdrop, with a line of text over the field (N = 0:
+//                         the backdrop and the text alone)
 //
 // Counters: triangles submitted per frame. With IRONVALE_BENCH_PICTURES set to a folder, each
 // benchmark leaves its last frame there as a PNG, to look at.
