@@ -6,8 +6,10 @@
 namespace Host::Render {
 namespace {
 
-// Half width of the soft edge drawn around every shape, in device pixels.
-constexpr float kAA = 0.75f;
+// The soft edge drawn around every shape, in device pixels: it starts kInside within the outline,
+// where the shape is whole, and ends kOutside beyond it, so a shape edged on whole pixels spills
+// nothing into its neighbours.
+constexpr float kInside = 0.75f, kOutside = 0.5f, kSoft = kInside + kOutside;
 // Alpha that reaches the output as a full 255.
 constexpr float kOpaqueAlpha = 254.5f / 255.0f;
 // A filled shape whose triangles' boxes sum to more than kCompactBelow times its area plus
@@ -252,8 +254,8 @@ void Renderer::FillDevicePolygon(const std::vector<Vector2>& input, Color c, boo
     float sign = area > 0 ? 1.0f : -1.0f;
     MiterNormals(p, true, sign, f.outer);
     // Thin shapes are not inset, or their two sides would cross.
-    bool thin = 2 * std::fabs(area) / Perimeter(p) < 2 * kAA;
-    float inset = thin ? 0 : kAA, outset = thin ? kAA * 0.7f : kAA;
+    bool thin = 2 * std::fabs(area) / Perimeter(p) < 2 * kInside;
+    float inset = thin ? 0 : kInside, outset = kOutside;
 
     size_t n = p.size();
     f.inner.resize(n);
@@ -394,15 +396,15 @@ void Renderer::StrokeDevice(const std::vector<Vector2>& input, Color c, float wi
     std::vector<Vector2>& p = strokePath_;
     Dedup(input, closed, p);
     // An opaque outline at least a core wide along the path just filled covers the fill's edge.
-    DrawPendingFill(hasPending_ && closed && width >= 2 * kAA && c.a >= kOpaqueAlpha && alphas_.back() >= 1 &&
-                    pending_.path == p);
+    DrawPendingFill(hasPending_ && closed && width >= 2 * kInside && c.a >= kOpaqueAlpha &&
+                    alphas_.back() >= 1 && pending_.path == p);
     if (p.size() < 2 || c.a <= 0 || width <= 0) return;
     if (closed && p.size() < 3) closed = false;
     float hw = width / 2;
-    float core = std::max(0.0f, hw - kAA);
-    float edge = hw + kAA;
+    float core = std::max(0.0f, hw - kInside);
+    float edge = hw + kOutside;
     // Hairlines keep a soft edge and fade with their width instead.
-    if (width < 2 * kAA) c.a *= width / (2 * kAA);
+    if (width < kSoft) c.a *= width / kSoft;
     std::vector<Vector2>& miter = strokeMiter_;
     MiterNormals(p, closed, 1.0f, miter);
 
