@@ -16,19 +16,28 @@ using Host::Vector2;
 
 Color Mul(Color a, Color t) { return {a.r * t.r, a.g * t.g, a.b * t.b, a.a * t.a}; }
 
+// Shapes that meet the rectangle's sides run this far past them, so that their soft edges fall
+// outside (the painting is cut to the rectangle).
+constexpr float kBleed = 2;
+
 // A range of hills: a ridge of summed waves from the left edge to the right, closed at `floor`.
 void Hills(Host::Render::Renderer& r, Rect rect, float base, float height, float waves, float phase, float floor,
            Color color) {
     std::vector<Vector2> pts;
     const int steps = 64;
-    pts.push_back({rect.x, floor});
+    auto ridge = [&](float u) {
+        return base + height * (0.55f * std::sin(u * waves + phase) +
+                                0.3f * std::sin(u * waves * 2.3f + phase * 1.7f) +
+                                0.15f * std::sin(u * waves * 5.1f + phase * 0.3f));
+    };
+    pts.push_back({rect.x - kBleed, floor - kBleed});
+    pts.push_back({rect.x - kBleed, ridge(0)});
     for (int i = 0; i <= steps; ++i) {
         float u = static_cast<float>(i) / steps;
-        float y = base + height * (0.55f * std::sin(u * waves + phase) + 0.3f * std::sin(u * waves * 2.3f + phase * 1.7f) +
-                                   0.15f * std::sin(u * waves * 5.1f + phase * 0.3f));
-        pts.push_back({rect.x + u * rect.width, y});
+        pts.push_back({rect.x + u * rect.width, ridge(u)});
     }
-    pts.push_back({rect.x + rect.width, floor});
+    pts.push_back({rect.x + rect.width + kBleed, ridge(1)});
+    pts.push_back({rect.x + rect.width + kBleed, floor - kBleed});
     r.FillPolygon(pts, color);
 }
 
@@ -73,13 +82,14 @@ void LauncherBackdrop::DrawGraphic(Host::Render::Renderer& r, Rect rect, Color c
 void LauncherBackdrop::Paint(Host::Render::Renderer& r, Rect rect, Color c) const {
     const bool noon = variant == 1;
     float x0 = rect.x, y0 = rect.y, w = rect.width, h = rect.height;
+    r.PushClipRect(rect);
     // Sky: two gradients meeting above the horizon.
     Color zenith = noon ? Color{0.33f, 0.58f, 0.86f} : Color{0.10f, 0.13f, 0.30f};
     Color middle = noon ? Color{0.62f, 0.80f, 0.95f} : Color{0.55f, 0.30f, 0.42f};
     Color horizon = noon ? Color{0.86f, 0.93f, 0.98f} : Color{0.98f, 0.62f, 0.32f};
     r.FillRectGradient({x0, y0 + h * 0.55f, w, h * 0.45f}, Mul(middle, c), Mul(zenith, c));
     r.FillRectGradient({x0, y0 + h * 0.25f, w, h * 0.30f}, Mul(horizon, c), Mul(middle, c));
-    r.FillRect({x0, y0, w, h * 0.25f}, Mul(horizon, c));
+    r.FillRect({x0 - kBleed, y0 - kBleed, w + 2 * kBleed, h * 0.25f + kBleed}, Mul(horizon, c));
 
     // The sun low over the hills, with its glow.
     Vector2 sun{x0 + w * (noon ? 0.78f : 0.70f), y0 + h * (noon ? 0.80f : 0.40f)};
@@ -123,9 +133,10 @@ void LauncherBackdrop::Paint(Host::Render::Renderer& r, Rect rect, Color c) cons
     Hills(r, rect, y0 + h * 0.17f, h * 0.035f, 4.0f, 4.2f, y0, Mul(nearHill, c));
     // The battlefield's edge.
     Color field = noon ? Color{0.36f, 0.55f, 0.22f} : Color{0.08f, 0.07f, 0.11f};
-    r.FillRect({x0, y0, w, h * 0.12f}, Mul(field, c));
+    r.FillRect({x0 - kBleed, y0 - kBleed, w + 2 * kBleed, h * 0.12f + kBleed}, Mul(field, c));
     // Banners of the army camped on the right.
     for (int i = 0; i < 4; ++i)
         Banner(r, x0 + w * (0.64f + 0.08f * i), y0 + h * 0.12f, h * 0.03f, Mul(stone, c),
                Mul(Color{0.20f + 0.1f * (i % 2), 0.36f, 0.70f - 0.1f * (i % 2)}, c));
+    r.PopClipRect();
 }
