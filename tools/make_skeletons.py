@@ -107,6 +107,7 @@ class Rig:
         doc = {"name": self.name, "palette": self.palette, "bones": self.bones, "slots": self.slots,
                "skins": self.skins, "animations": self.anims}
         path = os.path.join(OUT, self.name + ".json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w") as f:
             json.dump(doc, f, separators=(",", ":"))
             f.write("\n")
@@ -444,6 +445,279 @@ def horse():
             poly([(0.42, 1.0), (0.6, 1.22), (0.66, 1.04)], "#3A2A1A")]
 
 
+# ---------------------------------------------------------------- empire looks
+#
+# Each empire's units share its colours (the setup pose; the side and tier skins recolour them),
+# its headgear, shields and weapons. The basic army keeps the plain look.
+
+
+def galea(r):
+    """A legionary's helmet: a bowl with a transverse red crest, cheek guards and a neck guard."""
+    return [poly(arc(0, 0.09, r * 1.12, -5, 185, 14) + [(-r * 1.05, 0.03), (r * 1.05, 0.03)], "trim"),
+            poly([(-r * 1.1, 0.06), (-r * 1.25, -0.02), (-r * 0.95, -0.02)], "trim"),
+            box(r * 0.45, -0.07, 0.05, 0.14, "trim", r=0.015),
+            poly([(-r * 0.75, r * 1.15), (-r * 0.55, r * 1.75), (r * 0.55, r * 1.8), (r * 0.8, r * 1.15)], "#C0392B"),
+            line([(-r * 0.5, r * 1.2), (-r * 0.45, r * 1.65)], 0.01, "#8E2218"),
+            line([(r * 0.1, r * 1.2), (r * 0.1, r * 1.72)], 0.01, "#8E2218")]
+
+
+def horned(r):
+    """A viking helmet: a rounded bowl with a nasal bar and two horns."""
+    return [poly(arc(0, 0.08, r * 1.1, -5, 185, 14) + [(-r * 1.05, 0.04), (r * 1.05, 0.04)], "trim"),
+            box(r * 0.55, -0.06, 0.035, 0.13, "trim", r=0.01),
+            poly([(-r * 0.7, r * 1.0), (-r * 1.25, r * 1.6), (-r * 1.5, r * 2.3), (-r * 1.0, r * 1.55), (-r * 0.45, r * 1.15)],
+                 "#EDE3C8"),
+            poly([(r * 0.5, r * 1.1), (r * 0.95, r * 1.7), (r * 1.05, r * 2.4), (r * 1.25, r * 1.6), (r * 0.8, r * 1.0)],
+                 "#EDE3C8")]
+
+
+def kabuto(r):
+    """A samurai helmet: a wide lacquered bowl, a flaring neck guard and a golden crescent."""
+    return [poly(arc(0, 0.1, r * 1.1, 0, 180, 14), "secondary"),
+            poly([(-r * 1.2, 0.1), (-r * 1.7, -0.08), (-r * 1.4, -0.12), (-r * 0.9, 0.02), (r * 0.2, 0.06),
+                  (r * 1.15, 0.1)], "secondary"),
+            line([(-r * 1.55, -0.04), (-r * 0.95, 0.06)], 0.012, "accent"),
+            poly([(-r * 0.1, r * 1.0), (-r * 1.1, r * 2.1), (-r * 0.35, r * 1.35), (r * 0.35, r * 1.35), (r * 1.1, r * 2.1),
+                  (r * 0.1, r * 1.0)], "gold")]
+
+
+def kasa(r):
+    """A straw hat, wide and low."""
+    return [poly([(-r * 2.1, 0.1), (0, r * 1.8), (r * 2.1, 0.1), (r * 1.6, 0.06), (-r * 1.6, 0.06)], "#C9A86A"),
+            line([(-r * 1.2, 0.2), (0, r * 1.6)], 0.01, "#9A7A45"), line([(r * 1.2, 0.2), (0, r * 1.6)], 0.01, "#9A7A45")]
+
+
+def nemes(r):
+    """The striped headcloth of Egypt, falling behind the neck, with a gold band."""
+    parts = [poly([(-r * 1.15, 0.16), (-r * 0.9, r * 1.2)] + arc(0, 0.1, r * 1.1, 150, 30, 10)[1:-1] +
+                  [(r * 0.95, r * 1.05), (r * 1.05, 0.12), (r * 0.55, 0.08), (-r * 0.4, 0.02), (-r * 1.6, -0.3),
+                   (-r * 1.9, -0.28)], "accent"),
+             box(-r * 1.05, 0.1, r * 2.1, 0.04, "gold", r=0.01)]
+    for i in range(3):
+        y = r * (0.35 + 0.28 * i)
+        parts.append(line([(-r * 1.0, y + 0.08), (r * 0.9, y + 0.08)], 0.012, "primary"))
+    parts.append(circle(r * 0.95, 0.16, 0.03, "gold"))
+    return parts
+
+
+def spired(r):
+    """A steppe helmet: a pointed bowl on a fur brim, a spike and a red plume."""
+    return [poly(arc(0, 0.08, r * 1.0, 0, 180, 12) + [(0, r * 1.75)], "trim"),
+            box(-r * 1.2, 0.03, r * 2.4, 0.07, "#7A5230", r=0.03),
+            line([(0, r * 1.7), (0, r * 2.2)], 0.02, "trim"),
+            poly([(0, r * 2.15), (-r * 0.7, r * 2.45), (-r * 0.5, r * 2.05)], "#C0392B"),
+            poly([(-r * 1.15, 0.06), (-r * 1.3, -0.18), (-r * 0.9, -0.12), (-r * 0.85, 0.05)], "#7A5230")]
+
+
+def laurel(r):
+    return [poly(arc(0, 0.09, r * 1.08, 20, 200, 12), "hair", outline=None)] + [
+        poly([(math.cos(math.radians(a)) * r * 1.08, 0.09 + math.sin(math.radians(a)) * r * 1.08),
+              (math.cos(math.radians(a + 14)) * r * 1.3, 0.09 + math.sin(math.radians(a + 14)) * r * 1.3),
+              (math.cos(math.radians(a + 22)) * r * 1.08, 0.09 + math.sin(math.radians(a + 22)) * r * 1.08)],
+             "#5E9E3A") for a in range(20, 180, 26)]
+
+
+def fur_hat(r):
+    return [box(-r * 1.15, 0.06, r * 2.3, r * 0.9, "#7A5230", r=0.05),
+            poly([(-r * 0.8, r * 0.9 + 0.05), (0, r * 1.9), (r * 0.8, r * 0.9 + 0.05)], "primary"),
+            line([(0, r * 1.85), (-r * 0.6, r * 2.5)], 0.015, "#E8E8E8")]
+
+
+def hood_fur(r):
+    return helmet(r, "hood") + [box(-r * 1.25, 0.0, r * 2.2, 0.06, "#D9CBB0", r=0.03)]
+
+
+def gladius():
+    return [box(-0.022, -0.1, 0.044, 0.11, "leather", r=0.01), circle(0, -0.0, 0.03, "gold"),
+            box(-0.075, -0.12, 0.15, 0.03, "gold", r=0.01),
+            poly([(-0.035, -0.12), (0.035, -0.12), (0.035, -0.48), (0, -0.56), (-0.035, -0.48)], "metal")]
+
+
+def katana():
+    blade = [(0.0, -0.12)] + [(0.09 * (t / 0.8) ** 2, -0.12 - t) for t in (0.2, 0.4, 0.6, 0.8)]
+    back = [(x - 0.035, y) for x, y in reversed(blade)]
+    return [box(-0.02, -0.12, 0.04, 0.2, "#2B2B35", r=0.01), line([(0, 0.06), (0, -0.1)], 0.02, "white"),
+            circle(0, -0.12, 0.05, "gold"), poly(blade + [(0.1, -0.96)] + back, "metal")]
+
+
+def khopesh():
+    return [box(-0.022, -0.1, 0.044, 0.12, "gold", r=0.01),
+            poly([(-0.02, -0.1), (0.02, -0.1), (0.03, -0.38)] + arc(0.14, -0.42, 0.13, 180, 330, 8) +
+                 [(0.17, -0.5), (0.0, -0.44), (-0.02, -0.38)], "#C9A23A")]
+
+
+def saber():
+    blade = [(0.0, -0.12)] + [(-0.12 * (t / 0.66) ** 2, -0.12 - t) for t in (0.22, 0.44, 0.66)]
+    back = [(x + 0.04, y) for x, y in reversed(blade)]
+    return [box(-0.022, -0.1, 0.044, 0.1, "leather", r=0.01), box(-0.06, -0.12, 0.12, 0.025, "gold", r=0.01),
+            poly(blade + [(-0.16, -0.82)] + back, "metal")]
+
+
+def scutum():
+    return [box(-0.1, -0.5, 0.26, 0.62, "primary", r=0.04), box(-0.08, -0.48, 0.22, 0.58, "primary", r=0.03, outline="gold"),
+            line([(0.03, -0.46), (0.03, 0.08)], 0.02, "gold"), line([(-0.07, -0.19), (0.13, -0.19)], 0.02, "gold"),
+            circle(0.03, -0.19, 0.055, "trim")]
+
+
+def viking_shield(r=0.24):
+    return [circle(0.02, -0.18, r, "#8B5A2B"), line([(0.02 - r * 0.9, -0.18), (0.02 + r * 0.9, -0.18)], 0.05, "primary"),
+            line([(0.02, -0.18 - r * 0.9), (0.02, -0.18 + r * 0.9)], 0.05, "primary"),
+            circle(0.02, -0.18, r, "#00000000", outline="trim", ow=0.03), circle(0.02, -0.18, r * 0.25, "trim")]
+
+
+def egypt_shield():
+    return [poly([(-0.09, -0.48), (0.15, -0.48), (0.15, -0.02)] + arc(0.03, -0.02, 0.12, 0, 180, 8)[1:] +
+                 [(-0.09, -0.02)], "#E8D9A8"),
+            circle(0.03, -0.16, 0.05, "accent"), line([(-0.06, -0.35), (0.12, -0.35)], 0.02, "secondary")]
+
+
+def wicker_shield(r=0.17):
+    return [circle(0.02, -0.18, r, "#B08A4A"), circle(0.02, -0.18, r * 0.68, "#9A7238", outline=None),
+            circle(0.02, -0.18, r * 0.3, "#C0392B")]
+
+
+def spearhead(kind, len_=1.45):
+    """A spear of the empire's pattern, along the hand's -y axis, point first."""
+    tip = -len_ * 0.62
+    shaft = line([(0, len_ * 0.38), (0, tip)], 0.035, "wood", outline=INK)
+    if kind == "pilum":
+        return [shaft, line([(0, tip + 0.02), (0, tip - 0.3)], 0.018, "metal", outline=INK),
+                poly([(-0.03, tip - 0.28), (0.03, tip - 0.28), (0, tip - 0.38)], "metal")]
+    if kind == "leaf":
+        return [shaft, poly([(0, tip + 0.02), (0.07, tip - 0.1), (0, tip - 0.32), (-0.07, tip - 0.1)], "metal")]
+    if kind == "yari":
+        return [shaft, box(-0.03, tip - 0.02, 0.06, 0.05, "gold", r=0.01),
+                poly([(-0.025, tip - 0.02), (0.025, tip - 0.02), (0.012, tip - 0.4), (0, tip - 0.46), (-0.012, tip - 0.4)],
+                     "metal")]
+    if kind == "lance":
+        return [shaft, poly([(-0.04, tip), (0.04, tip), (0, tip - 0.3)], "metal"),
+                poly([(0, tip + 0.02), (-0.09, tip + 0.16), (0.0, tip + 0.12), (0.09, tip + 0.18)], "#C0392B")]
+    if kind == "egypt":
+        return [shaft, box(-0.03, tip - 0.01, 0.06, 0.04, "gold", r=0.01),
+                poly([(-0.05, tip - 0.02), (0.05, tip - 0.02), (0.015, tip - 0.2), (0, tip - 0.3), (-0.015, tip - 0.2)], "#C9A23A")]
+    return spear(len_)
+
+
+def recurve_bow(big=False):
+    h = 0.5 if big else 0.42
+    pts = [(-0.1 * math.cos(math.radians(a)) - 0.05, h * math.sin(math.radians(a))) for a in range(-90, 91, 15)]
+    pts = [(x - 0.08 * (abs(y) / h) ** 3 * (1 if abs(y) > h * 0.8 else 0), y) for x, y in pts]
+    return [line(pts, 0.045, "wood", outline=INK), line([pts[0], pts[-1]], 0.012, "white")]
+
+
+def yumi():
+    pts = arc(-0.6, 0.12, 0.62, -62, 78, 14)
+    return [line(pts, 0.04, "#2B2B35", outline=INK), line([pts[0], pts[-1]], 0.012, "white"),
+            box(-0.03, -0.06, 0.05, 0.12, "#C0392B", r=0.01, outline=None)]
+
+
+class Look:
+    """An empire's look: where its skeletons go, its colours, headgear, arms and beasts of burden."""
+
+    def __init__(self, folder, theme=None, head="dome", crest=True, blade=None, shield="round", spear="plain",
+                 bow="plain", mage_hat="wizard", healer_hat="hood", giant_head=None, giant_weapon=None,
+                 minion=None, palette=None):
+        self.folder, self.theme, self.head, self.has_crest = folder, theme, head, crest
+        self.blade_kind, self.shield_kind, self.spear_kind, self.bow_kind = blade, shield, spear, bow
+        self.mage_hat, self.healer_hat, self.giant_head, self.giant_weapon = mage_hat, healer_hat, giant_head, giant_weapon
+        self.minion_kind = minion
+        self.extra = palette or {}
+
+    def name(self, kind):
+        return self.folder + kind
+
+    def palette(self):
+        pal = dict(self.extra)
+        if self.theme:
+            primary, secondary, accent = THEMES[self.theme]
+            pal.update(primary=primary, secondary=secondary, accent=accent)
+        return pal
+
+    def headgear(self, r):
+        if self.head == "galea":
+            return galea(r)
+        if self.head == "horned":
+            return horned(r)
+        if self.head == "kabuto":
+            return kabuto(r)
+        if self.head == "nemes":
+            return nemes(r)
+        if self.head == "spired":
+            return spired(r)
+        return helmet(r, self.head)
+
+    def soldier_head(self, b):
+        parts = [("hair", hair(b.head), True), ("helmet", self.headgear(b.head), True)]
+        if self.has_crest:
+            parts.append(("crest", crest(b.head), True))
+        return parts
+
+    def blade(self):
+        return {"gladius": gladius, "katana": katana, "khopesh": khopesh, "saber": saber,
+                "axe": lambda: axe(size=0.8)}.get(self.blade_kind, sword_blade)()
+
+    def shield(self, big=False):
+        k = self.shield_kind
+        if k == "none":
+            return None
+        if k == "scutum":
+            return scutum()
+        if k == "viking":
+            return viking_shield(0.28 if big else 0.24)
+        if k == "egypt":
+            return egypt_shield()
+        if k == "wicker":
+            return wicker_shield(0.2 if big else 0.17)
+        return tall_shield() if big else round_shield()
+
+    def spear(self, len_, head="metal", glow=False):
+        if self.spear_kind == "plain" or glow:
+            return spear(len_, head, glow)
+        return spearhead(self.spear_kind, len_)
+
+    def bow(self):
+        if self.bow_kind == "yumi":
+            return yumi()
+        if self.bow_kind == "recurve":
+            return recurve_bow()
+        if self.bow_kind == "composite":
+            return recurve_bow(True)
+        return bow()
+
+
+BASIC = Look("")
+LOOKS = [
+    BASIC,
+    Look("Rome/", "lama", head="galea", crest=False, blade="gladius", shield="scutum", spear="pilum",
+         mage_hat="laurel", healer_hat="laurel", giant_head="galea", giant_weapon="gladius", minion="legion"),
+    Look("Viking/", "viking", head="horned", crest=False, blade="axe", shield="viking", spear="leaf", bow="throw",
+         mage_hat="hood_fur", healer_hat="hood_fur", giant_head="horned", giant_weapon="axe", minion="ice"),
+    Look("Japan/", "japan", head="kabuto", crest=False, blade="katana", shield="none", spear="yari", bow="yumi",
+         mage_hat="kasa", healer_hat="kasa", giant_head="oni", giant_weapon="kanabo", minion="ninja",
+         palette={"skin": "#E9C29E"}),
+    Look("Egypt/", "egypt", head="nemes", crest=False, blade="khopesh", shield="egypt", spear="egypt", bow="composite",
+         mage_hat="nemes", healer_hat="nemes", giant_head="jackal", giant_weapon="mace", minion="mummy",
+         palette={"skin": "#C98F5E"}),
+    Look("Mongolia/", "mongolia", head="spired", crest=False, blade="saber", shield="wicker", spear="lance",
+         bow="recurve", mage_hat="fur", healer_hat="fur", giant_head="topknot", giant_weapon="mace", minion="wolf",
+         palette={"skin": "#D9A77A"}),
+]
+
+
+def hat(look, kind, r):
+    if kind == "laurel":
+        return laurel(r)
+    if kind == "hood_fur":
+        return hood_fur(r)
+    if kind == "kasa":
+        return kasa(r)
+    if kind == "nemes":
+        return nemes(r)
+    if kind == "fur":
+        return fur_hat(r)
+    return helmet(r, kind)
+
+
 # ---------------------------------------------------------------- clips for humanoids
 
 
@@ -572,13 +846,14 @@ def thrust(rig, name, d, hit, reach=0.18, arm=(60, 95), extra=None):
 # ---------------------------------------------------------------- unit kinds
 
 
-def make_miner():
-    r = Rig("Miner")
-    base_palette(r, primary="#8C6A43", secondary="#5C4630", accent="#E0A020")
+def make_miner(look=BASIC):
+    r = Rig(look.name("Miner"))
+    base_palette(r, **{**dict(primary="#8C6A43", secondary="#5C4630", accent="#E0A020"), **look.palette()})
     b = Body(hip=0.64, thigh=0.31, shin=0.3, torso=0.42, chest=0.3, fore_rest=65)
     bag = [poly([(-0.2, -0.02), (0.05, 0.02), (0.08, -0.3), (-0.05, -0.36), (-0.24, -0.28)], "leather"),
            circle(-0.06, -0.2, 0.05, "gold", outline=None), circle(0.0, -0.27, 0.04, "gold", outline=None)]
-    humanoid(r, b, head_parts=[("hair", hair(b.head), True), ("helmet", helmet(b.head, "miner"), True)],
+    miner_hat = helmet(b.head, "miner") if look is BASIC else look.headgear(b.head)
+    humanoid(r, b, head_parts=[("hair", hair(b.head), True), ("helmet", miner_hat, True)],
              weapon_parts=[("weapon", "weapon", pick())],
              back_parts=[("bag", "back", {"bag": bag, "bagFull": bag + [circle(-0.1, -0.05, 0.07, "gold")]})])
     r.slot("gold", "handB", {"gold": [circle(0, -0.05, 0.07, "gold")]}, shown=False)
@@ -629,9 +904,9 @@ def std_head(b):
     return [("hair", hair(b.head), True), ("helmet", helmet(b.head, "dome"), True), ("crest", crest(b.head), True)]
 
 
-def make_sword():
-    r = soldier("Sword", {}, std_head, [("weapon", "weapon", sword_blade())], shield=round_shield(),
-                back=[("horse", "horseBone", {"horse": horse()}, False)], body=Body(fore_rest=50))
+def make_sword(look=BASIC):
+    r = soldier(look.name("Sword"), look.palette(), look.soldier_head, [("weapon", "weapon", look.blade())],
+                shield=look.shield(), back=[("horse", "horseBone", {"horse": horse()}, False)], body=Body(fore_rest=50))
     swing(r, "Slash", 0.6, 200, 60, 0.36)
     swing(r, "Slash1", 0.6, 170, 90, 0.34, fore=(60, 0))
     swing(r, "Slash2", 0.65, 210, 40, 0.4)
@@ -643,7 +918,8 @@ def make_sword():
                                          (1.25, 40), (1.5, 10)]))
 
     def jump(c):
-        c.move("root", [(0, 0, 0), (0.25, 0.25, 0.45, "easeOut"), (0.45, 0.55, 0.0, "easeIn"), (0.8, 0.55, 0)])
+        # The unit itself moves forward for the jump; the clip hops and lunges, back in place at its end.
+        c.move("root", [(0, 0, 0), (0.25, 0.15, 0.45, "easeOut"), (0.45, 0.25, 0.0, "easeIn"), (0.8, 0, 0)])
     swing(r, "Jump_slash", 0.8, 210, 50, 0.45, extra=jump)
     c = Clip(0.6)
     c.rot("armB", [(0, 20), (0.15, 95), (0.45, 95), (0.6, 20)]).rot("foreB", [(0, 20), (0.15, 60), (0.6, 20)])
@@ -653,15 +929,17 @@ def make_sword():
     return r
 
 
-def make_spear(name="Spear", legend=False):
+def make_spear(name="Spear", legend=False, look=BASIC):
     pal = {"glow": "#FFE27A"} if legend else {}
     back = [("horse", "horseBone", {"horse": horse()}, False)]
     if legend:
         back = back + [("cape", "back", {"cape": [poly([(0.0, 0.05), (0.12, 0.0), (-0.05, -0.75), (-0.3, -0.7)],
                                                          "accent")]}, True)]
-    r = soldier(name, pal, std_head, [("weapon", "weapon", spear(1.6 if legend else 1.45,
-                                                                   "gold" if legend else "metal", glow=legend))],
-                shield=tall_shield(), back=back, weapon_rot=180, shield_on_torso=True)
+    pal.update(look.palette())
+    r = soldier(look.name(name), pal, look.soldier_head,
+                [("weapon", "weapon", look.spear(1.6 if legend else 1.45, "gold" if legend else "metal", glow=legend))],
+                shield=look.shield(big=True) or (tall_shield() if legend else None), back=back, weapon_rot=180,
+                shield_on_torso=True)
 
     def level(c):
         c.rot("weapon", [(0, -180, "stepped"), (c.duration, -180)])
@@ -670,7 +948,7 @@ def make_spear(name="Spear", legend=False):
 
     def charge(c):
         level(c)
-        c.move("root", [(0, 0, 0), (0.5, 0.8, 0, "easeIn"), (0.9, 1.0, 0)])
+        c.move("root", [(0, 0, 0), (0.5, 0.45, 0, "easeIn"), (0.9, 0, 0)])
     thrust(r, "Charge_Attack", 0.9, 0.5, reach=0.3, arm=(85, 95), extra=charge)
     c = Clip(0.6)
     c.rot("armB", [(0, 40), (0.15, 80), (0.45, 80), (0.6, 40)]).move("hip", [(0, 0, 0), (0.15, -0.08, -0.04), (0.6, 0, 0)])
@@ -683,13 +961,17 @@ def make_spear(name="Spear", legend=False):
     return r
 
 
-def make_archer(name="Archer", head=None):
+def make_archer(name="Archer", head=None, look=BASIC):
     quiver = [box(-0.07, -0.3, 0.12, 0.34, "leather", r=0.03),
               line([(-0.04, 0.02), (-0.07, 0.14)], 0.015, "white"), line([(0.0, 0.02), (0.0, 0.15)], 0.015, "white")]
     arrow = [line([(0, 0), (0.55, 0)], 0.014, "wood"), poly([(0.55, -0.025), (0.55, 0.025), (0.62, 0)], "metal")]
+    if head is None and look is not BASIC:
+        head = lambda b: [("hair", hair(b.head), True), ("helmet", look.headgear(b.head), True)]
     head = head or (lambda b: [("hair", hair(b.head), True), ("helmet", helmet(b.head, "hood"), True)])
-    r = soldier(name, {}, head,
-                [("weapon", "weapon", {"bow": bow(), "axe": axe(size=0.6)})],
+    thrower = look.bow_kind == "throw"
+    weapon = {"axe": axe(size=0.6), "bow": look.bow()} if thrower else {"bow": look.bow(), "axe": axe(size=0.6)}
+    r = soldier(look.name(name), look.palette(), head,
+                [("weapon", "weapon", weapon)],
                 back=[("horse", "horseBone", {"horse": horse()}, False), ("quiver", "back", {"quiver": quiver}, True)])
     r.slot("arrow", "handB", {"arrow": arrow}, shown=False)
     d = 0.9
@@ -701,10 +983,16 @@ def make_archer(name="Archer", head=None):
         c.show("arrow", [(0, "arrow")]).rot("torso", [(0, -4), (dd, -4)])
         keep(r, c, name)
     c = Clip(d)
-    c.rot("armF", [(0, 60), (0.25, 88), (d, 88)]).rot("armB", [(0, 40), (0.25, 80), (d, 80)])
-    c.rot("foreB", [(0, -30), (0.5, -100, "easeOut"), (0.55, -20, "easeOut"), (d, -20)])
-    c.show("arrow", [(0, "arrow"), (0.55, None)]).rot("torso", [(0, 0), (0.5, -6), (0.55, 2), (d, 0)])
-    c.rot("weapon", [(0, -60), (0.25, -88), (d, -88)])
+    if thrower:
+        # The axe thrower's shot is an overarm throw: the axe leaves the hand at the hit.
+        c.rot("armF", [(0, 30), (0.35, 200, "easeOut"), (0.55, 60, "easeIn"), (d, 20)])
+        c.rot("torso", [(0, 0), (0.35, 12), (0.55, -10), (d, 0)])
+        c.show("weapon", [(0, "axe"), (0.55, None), (d - 0.05, "axe")])
+    else:
+        c.rot("armF", [(0, 60), (0.25, 88), (d, 88)]).rot("armB", [(0, 40), (0.25, 80), (d, 80)])
+        c.rot("foreB", [(0, -30), (0.5, -100, "easeOut"), (0.55, -20, "easeOut"), (d, -20)])
+        c.show("arrow", [(0, "arrow"), (0.55, None)]).rot("torso", [(0, 0), (0.5, -6), (0.55, 2), (d, 0)])
+        c.rot("weapon", [(0, -60), (0.25, -88), (d, -88)])
     c.hit(0.55)
     keep(r, c, "Shot")
     c2 = json.loads(json.dumps(c.json()))
@@ -720,14 +1008,19 @@ def make_archer(name="Archer", head=None):
     return r
 
 
-def make_wizard():
+def make_wizard(look=BASIC):
     orb = [circle(0, 0.98, 0.16, "glow", outline=None), circle(0, 0.98, 0.1, "white", outline=None)]
-    r = Rig("Wizard")
-    base_palette(r, primary="#5B3F9E", secondary="#3A2870", accent="#F2C94C", glow="#A98BFF")
+    r = Rig(look.name("Wizard"))
+    base_palette(r, **{**dict(primary="#5B3F9E", secondary="#3A2870", accent="#F2C94C", glow="#A98BFF"), **look.palette()})
     b = Body(robe=True, chest=0.32)
+    top = [circle(0, 0.95, 0.07, "accent")]
+    if look.theme == "egypt":  # an ankh
+        top = [circle(0, 1.02, 0.06, "#00000000", outline="gold", ow=0.025), box(-0.07, 0.93, 0.14, 0.03, "gold", outline=None)]
+    elif look.theme == "japan":  # a bundle of darts at the belt instead of an orb
+        top = [poly([(-0.04, 0.88), (0.04, 0.88), (0, 1.02)], "metal")]
     humanoid(r, b, head_parts=[("beard", [poly([(-0.02, 0.02), (0.16, 0.0), (0.08, -0.22), (-0.04, -0.1)], "white")], True),
-                               ("helmet", helmet(b.head, "wizard"), True)],
-             weapon_parts=[("weapon", "weapon", staff([circle(0, 0.95, 0.07, "accent")]))],
+                               ("helmet", hat(look, look.mage_hat, b.head), True)],
+             weapon_parts=[("weapon", "weapon", staff(top))],
              back_parts=[("aura", "root", {"aura": [circle(0, 0.8, 0.75, "#A98BFF60", outline=None)]}, False)])
     r.slot("orb", "weapon", {"orb": orb, "darts": [poly([(0.0, 0.0), (0.3, 0.03), (0.0, 0.06)], "metal")]}, shown=False)
     r.slot("spark", "handB", {"spark": [circle(0, -0.05, 0.12, "glow", outline=None), circle(0, -0.05, 0.06, "white", outline=None)]}, shown=False)
@@ -754,13 +1047,17 @@ def make_wizard():
     return r
 
 
-def make_healer():
+def make_healer(look=BASIC):
     top = [circle(0, 0.98, 0.09, "accent"), box(-0.025, 0.9, 0.05, 0.16, "white", outline=None),
            box(-0.08, 0.955, 0.16, 0.05, "white", outline=None)]
-    r = Rig("Healer")
-    base_palette(r, primary="#F0EDE4", secondary="#3470D0", accent="#3FBF6F", glow="#9CFFB8")
+    r = Rig(look.name("Healer"))
+    pal = dict(primary="#F0EDE4", secondary="#3470D0", accent="#3FBF6F", glow="#9CFFB8")
+    if look.theme:
+        pal.update(secondary=THEMES[look.theme][0])
+        pal.update(look.extra)
+    base_palette(r, **pal)
     b = Body(robe=True, chest=0.3)
-    humanoid(r, b, head_parts=[("hair", hair(b.head), True), ("helmet", helmet(b.head, "hood"), True)],
+    humanoid(r, b, head_parts=[("hair", hair(b.head), True), ("helmet", hat(look, look.healer_hat, b.head), True)],
              weapon_parts=[("weapon", "weapon", staff(top, 1.15))])
     r.slot("glowHand", "handB", {"glowHand": [circle(0, -0.05, 0.14, "#9CFFB880", outline=None),
                                               circle(0, -0.05, 0.07, "glow", outline=None)]}, shown=False)
@@ -778,12 +1075,51 @@ def make_healer():
     return r
 
 
-def make_giant(name="Giant", boss=False):
-    r = Rig(name)
+def giant_head(kind, r):
+    if kind == "galea":
+        return galea(r)
+    if kind == "horned":
+        return horned(r)
+    if kind == "oni":  # two short horns and a wild mane
+        return [poly(arc(0, 0.09, r * 1.1, 60, 210, 10) + [(-r * 0.8, -0.05)], "#2B2B35", outline=None),
+                poly([(-r * 0.5, r * 1.1), (-r * 0.7, r * 1.9), (-r * 0.15, r * 1.2)], "#EDE3C8"),
+                poly([(r * 0.3, r * 1.15), (r * 0.45, r * 1.95), (r * 0.7, r * 1.1)], "#EDE3C8")]
+    if kind == "jackal":  # tall pointed ears over a striped cloth
+        return nemes(r) + [poly([(-r * 0.5, r * 1.0), (-r * 0.35, r * 2.3), (0, r * 1.1)], "#2B2B35"),
+                           poly([(r * 0.1, r * 1.05), (r * 0.35, r * 2.3), (r * 0.6, r * 1.0)], "#2B2B35")]
+    if kind == "topknot":
+        return [poly(arc(0, 0.09, r * 1.05, 40, 200, 10) + [(-r * 0.6, -0.02)], "hair", outline=None),
+                circle(-r * 0.1, r * 1.45, r * 0.35, "hair"), line([(-r * 0.1, r * 1.7), (-r * 0.9, r * 2.1)], 0.02, "hair")]
+    return None
+
+
+def giant_weapon(kind, boss):
+    if kind == "gladius":
+        return [{**p, **({"polygon": [[x * 1.6, y * 1.6] for x, y in p["polygon"]]} if "polygon" in p else {}),
+                 **({"box": [v * 1.6 for v in p["box"]]} if "box" in p else {}),
+                 **({"circle": [v * 1.6 for v in p["circle"]], "radius": p["radius"] * 1.6} if "circle" in p else {})}
+                for p in gladius()]
+    if kind == "axe":
+        return axe(double=boss, size=1.0)
+    if kind == "kanabo":
+        return club(1.1, spikes=True)
+    if kind == "mace":
+        return [line([(0, 0.1), (0, -0.75)], 0.05, "wood", outline=INK), circle(0, -0.85, 0.16, "trim"),
+                circle(0, -0.85, 0.07, "accent", outline=None)]
+    return None
+
+
+def make_giant(name="Giant", boss=False, look=BASIC):
+    r = Rig(look.name(name))
     base_palette(r, skin="#C9A27A" if not boss else "#9C8A7A", primary="#7A5A3A", secondary="#4E3A28")
+    if look.theme:
+        primary, secondary, accent = THEMES[look.theme]
+        r.palette.update(primary=primary, secondary=secondary, accent=accent)
     b = Body(scale=2.05 if not boss else 2.5, chest=0.4, limb=0.15, head=0.13, torso=0.5, hunch=8, fore_rest=60)
     head = [("hair", hair(b.head), True)]
-    if boss:
+    if look.giant_head:
+        head.append(("helmet", giant_head(look.giant_head, b.head), True))
+    elif boss:
         head.append(("helmet", [poly([(-0.15, 0.16), (-0.12, 0.3), (-0.06, 0.22), (0.0, 0.33), (0.06, 0.22),
                                       (0.12, 0.3), (0.15, 0.16)], "gold")], True))
         head.append(("band", [box(-0.16, 0.13, 0.32, 0.07, "trim", r=0.03)], True))
@@ -792,8 +1128,9 @@ def make_giant(name="Giant", boss=False):
     if boss:
         torso.append(poly([(-0.2, 0.18), (0.22, 0.18), (0.2, 0.5), (-0.17, 0.5)], "trim"))
         torso.append(circle(0.02, 0.36, 0.06, "accent"))
+    weapon = giant_weapon(look.giant_weapon, boss) or (hammer(0.8) if boss else club(1.0, spikes=False))
     humanoid(r, b, head_parts=head,
-             weapon_parts=[("weapon", "weapon", hammer(0.8) if boss else club(1.0, spikes=False))],
+             weapon_parts=[("weapon", "weapon", weapon)],
              torso_parts=torso, leg_color="skin", boots="leather", extra_bones=[("horseBone", "root")],
              back_parts=[] if boss else [("horse", "horseBone", {"horse": [
                  {**p, **({"polygon": [[x * 1.9, y * 1.9] for x, y in p["polygon"]]} if "polygon" in p else {}),
@@ -827,13 +1164,41 @@ def make_giant(name="Giant", boss=False):
     return r
 
 
-def make_minion():
-    r = Rig("Minion")
+def minion_head(kind, r):
+    """The summoned fighter of each empire."""
+    ears = ("ears", [poly([(-0.12, 0.14), (-0.3, 0.26), (-0.1, 0.2)], "skin")], True)
+    if kind == "legion":
+        return [ears, ("helmet", galea(r), True)]
+    if kind == "ice":  # an ice imp: icicle horns
+        return [("ears", [poly([(-0.1, 0.22), (-0.2, 0.48), (-0.02, 0.26)], "#EAF6FB"),
+                          poly([(0.04, 0.24), (0.12, 0.5), (0.16, 0.22)], "#EAF6FB")], True)]
+    if kind == "ninja":  # a hood with a slit for the eyes
+        return [("helmet", [poly(arc(0, 0.08, r * 1.12, -80, 260, 16), "primary"),
+                            box(r * 0.1, 0.07, r * 1.0, r * 0.32, "skin", r=0.02, outline=None),
+                            circle(r * 0.55, 0.1, r * 0.12, "ink", outline=None),
+                            line([(-r * 0.9, 0.05), (-r * 1.7, -0.1)], 0.025, "accent")], True)]
+    if kind == "mummy":  # wrapped in bandages
+        return [("helmet", [circle(0, 0.08, r * 1.02, "#E8DCC0")] +
+                 [line([(-r, 0.08 + r * k), (r, 0.04 + r * k)], 0.02, "#B8A888") for k in (-0.5, 0.0, 0.5)] +
+                 [circle(r * 0.55, 0.1, r * 0.13, "#C0392B", outline=None)], True)]
+    if kind == "wolf":  # a goblin under a wolf-pelt cap
+        return [ears, ("helmet", [poly(arc(0, 0.1, r * 1.1, 10, 200, 10) + [(-r * 0.7, 0.0)], "#7A6A5A"),
+                                  poly([(-r * 0.3, r * 1.0), (-r * 0.2, r * 1.6), (r * 0.15, r * 1.05)], "#7A6A5A")], True)]
+    return [ears, ("helmet", [poly(arc(0, 0.1, 0.18, 20, 200, 10) + [(-0.1, 0.0)], "secondary")], True)]
+
+
+def make_minion(look=BASIC):
+    r = Rig(look.name("Minion"))
     base_palette(r, skin="#9FB86A", primary="#5A4A6A", secondary="#3A2E48")
+    looks = {"legion": ("#B02A2A", "#6E1414", "#E8B84A", "#E9B98E"), "ice": ("#5FA8C8", "#2E6E8A", "#EAF6FB", "#BFE3F2"),
+             "ninja": ("#2A2A36", "#15151C", "#C0392B", "#E9C29E"), "mummy": ("#E8D9A8", "#2A8FA0", "#D4A017", "#D8CCB0"),
+             "wolf": ("#4F7A3A", "#7A5230", "#D0A040", "#9FB86A")}
+    if look.minion_kind in looks:
+        primary, secondary, accent, skin = looks[look.minion_kind]
+        r.palette.update(primary=primary, secondary=secondary, accent=accent, skin=skin)
     b = Body(scale=0.78, chest=0.26, head=0.17, torso=0.38)
     dagger = [box(-0.018, -0.08, 0.036, 0.09, "leather"), poly([(-0.022, -0.08), (0.022, -0.08), (0, -0.36)], "metal")]
-    humanoid(r, b, head_parts=[("ears", [poly([(-0.12, 0.14), (-0.3, 0.26), (-0.1, 0.2)], "skin")], True),
-                               ("helmet", [poly(arc(0, 0.1, 0.18, 20, 200, 10) + [(-0.1, 0.0)], "secondary")], True)],
+    humanoid(r, b, head_parts=minion_head(look.minion_kind, b.head),
              weapon_parts=[("weapon", "weapon", dagger)], back_hand_parts=dagger)
     locomotion(r, walk=0.6, run=0.4)
     reactions(r)
@@ -866,7 +1231,7 @@ def make_beast(name, palette, head_parts, weapon, b, extra_back=(), tail=None):
     swing(r, "Attack2", 0.85, 170, 30, 0.5, body_lean=14)
 
     def leap(c):
-        c.move("root", [(0, 0, 0), (0.3, 0.3, 0.5, "easeOut"), (0.55, 0.7, 0, "easeIn"), (1.0, 0.7, 0)])
+        c.move("root", [(0, 0, 0), (0.3, 0.2, 0.5, "easeOut"), (0.55, 0.3, 0, "easeIn"), (1.0, 0, 0)])
     swing(r, "Attack4", 1.0, 210, 40, 0.55, extra=leap)
     swing(r, "Attack", 0.8, 190, 60, 0.46)
     r.skins["default"] = {"colors": {}}
@@ -902,9 +1267,9 @@ def make_werewolf():
                       tail=[poly([(-0.05, 0.0), (-0.35, -0.15), (-0.45, -0.35), (-0.25, -0.25), (-0.02, -0.08)], "skin")])
 
 
-def make_catapult():
-    r = Rig("Catapult")
-    base_palette(r, wood="#8B5A2B", primary="#3470D0")
+def make_catapult(look=BASIC):
+    r = Rig(look.name("Catapult"))
+    base_palette(r, **{**dict(wood="#8B5A2B", primary="#3470D0"), **look.palette()})
     r.bone("root")
     r.bone("frame", "root", 0, 0.28)
     r.bone("wheelB", "root", -0.55, 0.26)
@@ -987,9 +1352,11 @@ def make_statue():
     return r
 
 
-def make_tower():
+def make_tower(look=BASIC):
     """The tower archer: an armoured archer who walks to his tower's stand and shoots from it."""
-    r = make_archer("ArcherTower", std_head)
+    tower_look = Look(look.folder, look.theme, head=look.head, crest=look.has_crest, bow=look.bow_kind
+                      if look.bow_kind != "throw" else "plain", palette=look.extra)
+    r = make_archer("ArcherTower", tower_look.soldier_head if look is not BASIC else std_head, look=tower_look)
     r.skins.clear()
     side_skins(r)
     return r
@@ -1039,10 +1406,20 @@ def upgrade_screen_skins(rig):
         rig.skins.setdefault(f"Level{tier}", {"colors": colors})
 
 
-MAKERS = [make_miner, make_sword, lambda: make_spear("Spear"), make_archer, make_wizard, make_giant,
-          make_healer, make_catapult, make_statue, make_tower, make_minion, lambda: make_giant("Boss", boss=True),
-          lambda: make_spear("SpearLegend", legend=True), make_minotaur, make_troll, make_werewolf,
-          make_heal_effect, make_magic_burst]
+def army_makers(look):
+    """Every kind an army fields, in the empire's look."""
+    makers = [lambda: make_miner(look), lambda: make_sword(look), lambda: make_spear("Spear", look=look),
+              lambda: make_archer(look=look), lambda: make_wizard(look), lambda: make_giant(look=look),
+              lambda: make_healer(look), lambda: make_tower(look), lambda: make_minion(look),
+              lambda: make_giant("Boss", boss=True, look=look), lambda: make_spear("SpearLegend", legend=True, look=look)]
+    if look.folder == "Rome/":
+        makers.append(lambda: make_catapult(look))
+    return makers
+
+
+MAKERS = [make_catapult, make_statue, make_minotaur, make_troll, make_werewolf, make_heal_effect, make_magic_burst]
+for _look in LOOKS:
+    MAKERS.extend(army_makers(_look))
 
 
 def main():
