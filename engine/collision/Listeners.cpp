@@ -9,6 +9,7 @@
 #include "engine/components/Shootable.h"
 #include "engine/entities/Markers.h"
 #include "engine/entities/Miner.h"
+#include "engine/entities/RangedUnits.h"
 #include "engine/entities/Soldier.h"
 
 namespace Engine::Collision {

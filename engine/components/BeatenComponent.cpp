@@ -38,7 +38,10 @@ bool BeatenComponent::PlaysLocally() const {
 
 void BeatenComponent::Thrown(Host::Vector3 target, std::function<void()> callback) {
     thrown_ = true;
-    if (auto* s = SoldieringOf()) s->SetState(SoldierState::Beaten);
+    if (auto* s = SoldieringOf()) {
+        s->StopAllTask();
+        s->SetState(SoldierState::Beaten);
+    }
     if (auto* m = MiningOf()) {
         m->StopAllTask();
         m->SetState(MiningState::Beaten);

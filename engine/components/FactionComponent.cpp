@@ -12,15 +12,27 @@
 #include "engine/components/SpineAnimation.h"
 #include "engine/entities/Entity.h"
 #include "engine/manager/IRecord.h"
+#include "engine/utils/BattleLayers.h"
 #include "engine/utils/SkinNameUtils.h"
+#include "host/core/GameObject.h"
 
 namespace Engine::Components {
 
 void FactionComponent::Reflect(Host::Fields<FactionComponent>& f) {
+    f.Property<Components::SideLayer>("SideLayer", [](const FactionComponent& c) { return c.sideLayer_; },
+                                      [](FactionComponent& c, Components::SideLayer v) { c.sideLayer_ = v; });
     f.Property<FactionType>("Faction", [](const FactionComponent& c) { return c.faction_; },
-                            [](FactionComponent& c, FactionType v) { c.faction_ = v; });
+                            [](FactionComponent& c, FactionType v) { c.SetFaction(v); });
     f.Property<ReceiverType>("Receiver", [](const FactionComponent& c) { return c.receiver_; },
                              [](FactionComponent& c, ReceiverType v) { c.receiver_ = v; });
+}
+
+void FactionComponent::SetFaction(FactionType faction) {
+    faction_ = faction;
+    if (sideLayer_ == Components::SideLayer::None) return;
+    int layer = sideLayer_ == Components::SideLayer::Unit ? Utils::BattleLayers::UnitLayer(faction)
+                                                           : Utils::BattleLayers::ShotLayer(faction);
+    gameObject()->SetLayer(layer);
 }
 
 Components::DamageReceiver* FactionComponent::DamageReceiver() const {

@@ -16,6 +16,8 @@ class Health;
 enum class FactionType : int32_t { Unknown = 0, Ally = 1, Enemy = 2 };
 /// What kind of target an entity is for target choice.
 enum class ReceiverType : int32_t { NotReceiver = 0, Soldier = 1, Statue = 2, Other = 3 };
+/// Whether the side puts the object on its side's physics layer of units or of projectiles.
+enum class SideLayer : int32_t { None = 0, Unit = 1, Shot = 2 };
 
 /// Side, target kind and area flags of an entity, with fast links to its Health and DamageReceiver
 /// (not owned; weak, so a removed sibling reads null). Cached by the hub.
@@ -26,7 +28,9 @@ public:
     static void Reflect(Host::Fields<FactionComponent>& fields);
 
     FactionType Faction() const { return faction_; }
-    void SetFaction(FactionType faction) { faction_ = faction; }
+    /// Sets the side; a unit or projectile moves to that side's physics layer with it.
+    void SetFaction(FactionType faction);
+    Components::SideLayer SideLayer() const { return sideLayer_; }
     ReceiverType Receiver() const { return receiver_; }
     void SetReceiver(ReceiverType receiver) { receiver_ = receiver; }
     Components::DamageReceiver* DamageReceiver() const;
@@ -64,6 +68,7 @@ private:
     // Side and target kind.
     FactionType faction_ = FactionType::Unknown;
     ReceiverType receiver_ = ReceiverType::NotReceiver;
+    Components::SideLayer sideLayer_ = Components::SideLayer::None;
     // Links to siblings.
     Host::Ref<Host::Object> damageReceiver_;
     Host::Ref<Host::Object> health_;
@@ -79,6 +84,11 @@ template <>
 struct Host::EnumNames<Engine::Components::FactionType> {
     using E = Engine::Components::FactionType;
     static constexpr std::pair<E, const char*> values[] = {{E::Unknown, "Unknown"}, {E::Ally, "Ally"}, {E::Enemy, "Enemy"}};
+};
+template <>
+struct Host::EnumNames<Engine::Components::SideLayer> {
+    using E = Engine::Components::SideLayer;
+    static constexpr std::pair<E, const char*> values[] = {{E::None, "None"}, {E::Unit, "Unit"}, {E::Shot, "Shot"}};
 };
 template <>
 struct Host::EnumNames<Engine::Components::ReceiverType> {

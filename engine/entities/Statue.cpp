@@ -204,7 +204,5 @@ void Statue::ShowSunBeam() {
 }
 
 HOST_REGISTER_COMPONENT(Statue, "Statue");
-HOST_REGISTER_COMPONENT(Soldier, "Soldier");
-HOST_REGISTER_COMPONENT(Wizard, "Wizard");
 
 }  // namespace Engine::Entities

@@ -17,6 +17,7 @@
 #include "engine/manager/DefaultPoolManager.h"
 #include "engine/manager/ILevelManager.h"
 #include "engine/manager/IPositionManager.h"
+#include "engine/utils/BattleLayers.h"
 #include "host/core/GameObject.h"
 #include "host/physics/PhysicsWorld.h"
 
@@ -65,6 +66,7 @@ DefaultEntityManager::DefaultEntityManager(Host::GameObject* view, Host::Physics
       poolManager_(std::make_unique<DefaultPoolManager>()),
       cache_(cache) {
     entities_.reserve(1000);
+    if (physics_) Utils::BattleLayers::Configure(*physics_);
 }
 
 DefaultEntityManager::~DefaultEntityManager() {

@@ -16,6 +16,7 @@
 #include "engine/entities/EnemyControl.h"
 #include "engine/entities/Markers.h"
 #include "engine/entities/Miner.h"
+#include "engine/entities/RangedUnits.h"
 #include "engine/entities/Soldier.h"
 #include "engine/entities/Statue.h"
 #include "engine/manager/DefaultEntityManager.h"

@@ -8,6 +8,7 @@
 #include "engine/components/Shootable.h"
 #include "engine/components/Behaviours.h"
 #include "engine/entities/Entity.h"
+#include "engine/entities/UnitCheck.h"
 #include "engine/strategy/provider/EntityCreator.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
@@ -74,7 +75,16 @@ Entities::Entity* EntityProvider::CreateInstance() { return Instantiate(); }
 Entities::Entity* EntityProvider::CreateInstance(Manager::IEntityManager*, FactionType factionType,
                                                  const IEntityCreator* entityCreator) {
     Entities::Entity* entity = Instantiate();
-    if (entity) SetDefaultConfig(factionType, entity, entityCreator);
+    if (!entity) return nullptr;
+    // A unit that lacks what its class reads, or a record out of range, would stand idle or break
+    // the fight: it is not made, and the battle goes on without it.
+    if (std::string problem = Entities::UnitCheck::Problem(*entity, entityCreator); !problem.empty()) {
+        if (!refused_) Host::Log::Errorf("[EntityProvider] \"{}\": {}; no unit is made", _path, problem);
+        refused_ = true;
+        Host::Destroy(entity->gameObject());
+        return nullptr;
+    }
+    SetDefaultConfig(factionType, entity, entityCreator);
     return entity;
 }
 

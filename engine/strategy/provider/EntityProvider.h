@@ -15,8 +15,9 @@ namespace Engine::Strategy::Provider {
 
 /// The factory of one unit type of one empire: loads its template once, when it is built, and makes
 /// configured units from it (new objects, never pooled). A path that names no template leaves the
-/// factory empty: it logs when built and makes nothing. Owned by the preload service; battles hold
-/// it shared.
+/// factory empty: it logs when built and makes nothing. A unit whose template lacks what its class
+/// reads, or whose record is out of range, is not made either (one log line naming the field).
+/// Owned by the preload service; battles hold it shared.
 class EntityProvider final : public IProvider {
 public:
     /// Unit type to template path, in the order the factories of an empire are built.
@@ -58,6 +59,7 @@ private:
     Entities::EntityType _entityType;
     std::string _path;
     bool warned_ = false;
+    bool refused_ = false;
 };
 
 }  // namespace Engine::Strategy::Provider
