@@ -179,6 +179,9 @@ public:
         weapons[WeaponPrefabType::WizardMagic] = std::make_shared<PoolableProvider>("Prefabs/Entities/Test/Magic");
         weapons[WeaponPrefabType::Healer] = std::make_shared<PoolableProvider>("Prefabs/Entities/Test/Healee");
         Engine::Manager::IPreloadManager::SetCurrent(&preload);
+        // The bases stand far apart, so no unit of a test is behind its own.
+        left->SetLocalPosition({-50, 0, 0});
+        right->SetLocalPosition({50, 0, 0});
         control.SetCommand(ControlCommand::Attack);
         enemyControl.SetCommand(ControlCommand::Attack);
     }
