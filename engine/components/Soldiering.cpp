@@ -178,12 +178,14 @@ bool Soldiering::StopCurrentAction() {
 
 Host::Behavior::Status Soldiering::Retreat(TaskContext& task) {
     SoldierState from = state_;
-    state_ = SoldierState::Retreat;
-    DebugChange(task, from);
     auto* s = Soldier();
     auto* f = Faction();
-    if (s && !(f && f->InRearArea())) {
-        s->StopFightingImmediately();
+    bool walk = s && !(f && f->InRearArea());
+    // Stopping the fight leaves the unit idle: the retreat is set after it, or it would not hold.
+    if (walk) s->StopFightingImmediately();
+    state_ = SoldierState::Retreat;
+    DebugChange(task, from);
+    if (walk) {
         s->AnimationMove();
         if (auto* m = MoveOf()) m->MoveBackHome();
     }
@@ -202,6 +204,7 @@ Host::Behavior::Status Soldiering::Attack(TaskContext& task) {
     if (IsReachEnemyBase) {
         hadY_ = false;
         s->StopAllTask();
+        state_ = SoldierState::Attack;  // stopping left it idle
         s->AnimationMove();
         m->FaceToHome();
         m->MoveBackHome();

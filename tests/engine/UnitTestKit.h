@@ -215,6 +215,11 @@ public:
         int steps = static_cast<int>(seconds / kStep + 0.5f);
         for (int i = 0; i < steps; ++i) Step();
     }
+    /// Frames only (clips, tweens, scene updates), without battle steps: nothing walks or decides.
+    void Frames(float seconds) {
+        int frames = static_cast<int>(seconds / kStep + 0.5f);
+        for (int i = 0; i < frames; ++i) Frame();
+    }
     /// Steps until `done` holds or `seconds` pass; true when it held.
     template <typename F>
     bool RunUntil(F done, float seconds) {
