@@ -24,6 +24,7 @@
 #include "game/manager/FirebaseConfigManager.h"
 #include "game/manager/SceneLoader.h"
 #include "game/manager/ShellBattleServices.h"
+#include "game/manager/ShellBattleSettings.h"
 #include "game/manager/ServiceLocator.h"
 #include "game/manager/ServiceUtils.h"
 #include "game/manager/VipDataManager.h"
@@ -43,6 +44,7 @@ struct Run {
     std::shared_ptr<MercenaryUpgradeManager> mercenaryUpgrades;
     std::unique_ptr<MercenaryManager> mercenaries;
     std::unique_ptr<ShellBattleServices> battleServices;
+    std::unique_ptr<ShellBattleSettings> battleSettings;
     ShellRecordFlags recordFlags;
     // Installed as the engine's view of the balance data; also held by the framework's registry.
     std::shared_ptr<DefaultPreloadManager> preload;
@@ -150,6 +152,8 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     run.battleServices = std::make_unique<ShellBattleServices>(audioManager, bonus, difficulty, upgradeManager,
                                                               configManager);
     Engine::Manager::IBattleServices::SetCurrent(run.battleServices.get());
+    run.battleSettings = std::make_unique<ShellBattleSettings>(configManager, audioManager);
+    Engine::Manager::IBattleSettings::SetCurrent(run.battleSettings.get());
     Engine::Manager::IRecord::SetCurrent(&run.recordFlags);
 
     report(70);
@@ -212,6 +216,9 @@ void ServiceUtils::ResetForTests() {
     if (run.battleServices && &Engine::Manager::IBattleServices::Current() == run.battleServices.get())
         Engine::Manager::IBattleServices::SetCurrent(nullptr);
     run.battleServices.reset();
+    if (run.battleSettings && &Engine::Manager::IBattleSettings::Current() == run.battleSettings.get())
+        Engine::Manager::IBattleSettings::SetCurrent(nullptr);
+    run.battleSettings.reset();
     if (&Engine::Manager::IRecord::Current() == &run.recordFlags) Engine::Manager::IRecord::SetCurrent(nullptr);
     if (run.preload && Engine::Manager::IPreloadManager::Current() == run.preload.get())
         Engine::Manager::IPreloadManager::SetCurrent(nullptr);
