@@ -191,7 +191,7 @@ public:
     /// (the template's numbers when null), its empire flags set and registered at (x, y).
     template <typename T = Entities::Soldier>
     T* Spawn(const std::string& kind, FactionType side, float x, float y = 0, const std::string& empire = "",
-             const EntityCreator* record = nullptr) {
+             const Engine::Strategy::Provider::IEntityCreator* record = nullptr) {
         bool shared = kind == "Minotaur" || kind == "Troll" || kind == "Werewolf";
         std::string path = "Prefabs/Entities/" + (shared ? std::string() : FolderOf(empire)) + kind;
         auto type = EntityCreator::ParseType(kind).value_or(EntityType::Unknown);
@@ -204,6 +204,17 @@ public:
         e->transform()->SetLocalPosition({x, y, 0});
         hub->AddEntity(e);
         return dynamic_cast<T*>(e);
+    }
+
+    /// A side's base zone centred at x: its enemies touching it turn home.
+    Entities::Entity* PlaceBase(FactionType side, float x) {
+        Host::GameObject* go = Host::Instantiate(*Host::Resources::LoadTemplateOrThrow("Prefabs/Entities/Test/Base"));
+        auto* base = go->GetComponent<Entities::Entity>();
+        go->GetComponent<Components::FactionComponent>()->SetFaction(side);
+        go->transform()->SetParent(view->transform(), false);
+        go->transform()->SetLocalPosition({x, 2, 0});
+        hub->AddEntity(base);
+        return base;
     }
 
     /// One battle step and one frame (clips, tweens and the destruction pass).

@@ -1,0 +1,201 @@
+// Battles of the shipped units on the stepped world: the player's unit of every type, made from its
+// shipped template and balance record, against one fixed enemy swordsman holding his ground, with a
+// seeded random source. Each walks up (or shoots from where it stands), fights with its own reach
+// and blow, and the fight ends with the loser's death: his ghost takes his body to play its death.
+// The same seed gives the same battle.
+#include <cmath>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "engine/UnitTestKit.h"
+#include "engine/entities/Ghost.h"
+#include "game/manager/DefaultPreloadManager.h"
+#include "game/manager/ShellTest.h"
+
+namespace {
+
+using namespace UnitTest;
+using Ironvale::Manager::DefaultPreloadManager;
+
+struct Case {
+    const char* kind;
+    const char* empire;  // the player's army
+    float distance;      // from the enemy when the battle starts
+    bool walks;          // walks up to strike (else fights from where it stands)
+    float reach;         // the furthest it may stand from its target at its first blow: its record's
+                         // reach, or its walk-up distance when that is further
+    std::set<ActionAnimation> blows;  // its attack clips
+    bool wins;
+};
+
+const Case kCases[] = {
+    {"Sword", "", 6, true, 1.6f, {ActionAnimation::SlashCombo}, true},
+    {"Sword", "japan", 6, true, 1.6f, {ActionAnimation::SlashCombo, ActionAnimation::Stab, ActionAnimation::Slash}, true},
+    {"Spear", "roman", 6, true, 2.1f, {ActionAnimation::Stab, ActionAnimation::Stab2}, false},
+    {"Archer", "", 7, false, 7.1f, {ActionAnimation::Shot}, true},
+    {"Archer", "viking", 5.5f, false, 5.6f, {ActionAnimation::Shot}, true},
+    {"Wizard", "egypt", 5, false, 5.1f, {ActionAnimation::Magic}, true},
+    {"Giant", "mongolia", 6, true, 3.0f,
+     {ActionAnimation::Attack1, ActionAnimation::Attack2, ActionAnimation::Attack1_1, ActionAnimation::Attack1_2}, true},
+    {"Minion", "", 6, true, 1.6f, {ActionAnimation::Slash}, false},
+    {"Boss", "", 8, true, 4.5f,
+     {ActionAnimation::Attack1, ActionAnimation::Attack2, ActionAnimation::Attack1_1, ActionAnimation::Attack1_2}, true},
+    {"SpearLegend", "", 6, true, 2.1f, {ActionAnimation::Stab, ActionAnimation::Stab2}, true},
+    {"Catapult", "roman", 10, false, 10.1f, {ActionAnimation::CatapultShot}, true},
+    {"Minotaur", "viking", 6, true, 2.1f, {ActionAnimation::Attack4, ActionAnimation::Attack1, ActionAnimation::Attack2}, true},
+    {"Troll", "", 6, true, 2.1f, {ActionAnimation::Attack4, ActionAnimation::Attack1, ActionAnimation::Attack2}, true},
+    {"Werewolf", "japan", 6, true, 1.6f, {ActionAnimation::Attack4, ActionAnimation::Attack1, ActionAnimation::Attack2}, true},
+};
+
+struct Outcome {
+    bool unitAlive = false, enemyAlive = false;
+    int endStep = -1;
+    float walked = 0;
+    float firstBlowDistance = -1;
+    float firstDamage = 0;
+    std::set<ActionAnimation> clips;
+    std::string ghostSkin;
+    EntityType ghostType = EntityType::Unknown;
+    bool ghostCanFall = false;
+};
+
+class UnitBattle : public Ironvale::Testing::ShellTest {
+protected:
+    const Engine::Strategy::Provider::IEntityCreator* RecordOf(const std::string& empire, EntityType type) {
+        std::string id = empire.empty() ? "base" : empire;
+        auto& config = configs_[id];
+        if (!config) config = DefaultPreloadManager::BuildCreatorConfig(*this->config, id);
+        return config->GetEntityCreator(type);
+    }
+
+    Outcome Fight(const Case& c, uint64_t seed) {
+        Outcome out;
+        UnitWorld w;
+        auto random = std::make_shared<Host::Random>(seed);
+        auto previous = Host::Random::SetDefault(random);
+        w.enemyControl.SetCommand(ControlCommand::Defense);
+        auto type = EntityCreator::ParseType(c.kind).value();
+        auto* unit = w.Spawn(c.kind, FactionType::Ally, 0, 1, c.empire, RecordOf(c.empire, type));
+        auto* enemy = w.Spawn("Spear", FactionType::Enemy, c.distance, 1, "", RecordOf("", EntityType::Spear));
+        EXPECT_TRUE(unit && enemy) << c.kind;
+        if (!unit || !enemy) return out;
+        enemy->MoveToDefensePosition({c.distance, 1, 0});  // he holds his ground
+        // Bases behind both: a unit that lost its enemy turns home at the other's.
+        w.PlaceBase(FactionType::Ally, -6);
+        w.PlaceBase(FactionType::Enemy, c.distance + 6);
+        Host::Ref<Entities::Soldier> u(unit), e(enemy);
+        std::string unitSkin = unit->spineAnimation()->Skin(), enemySkin = enemy->spineAnimation()->Skin();
+        auto* enemyHealth = enemy->GetComponent<Engine::Components::Health>();
+        for (int step = 0; step < 60 * 90; ++step) {
+            w.Step();
+            if (u) {
+                out.clips.insert(Clip(u.Get()));
+                out.walked = std::max(out.walked, std::fabs(u->LocalPosition().x));
+            }
+            if (out.firstBlowDistance < 0 && e && enemyHealth->TakenDamage() > 0 && u) {
+                out.firstBlowDistance = std::fabs(u->LocalPosition().x - e->LocalPosition().x);
+                out.firstDamage = enemyHealth->TakenDamage();
+            }
+            if (!u || !e || !u->IsAlive() || !e->IsAlive()) {
+                out.endStep = step;
+                break;
+            }
+        }
+        out.unitAlive = u && u->IsAlive();
+        out.enemyAlive = e && e->IsAlive();
+        // The loser's ghost: a new object holding a copy of his body, in his skin (the dead leave the
+        // battle in the step's destruction pass).
+        for (int i = 0; i < 2; ++i) w.Step();
+        auto ghosts = w.view->GetComponentsInChildren<Entities::Ghost>(true);
+        if (!ghosts.empty()) {
+            auto* ghost = ghosts.front();
+            out.ghostType = ghost->Type();
+            out.ghostSkin = ghost->Animation() ? ghost->Animation()->Skin() : "";
+            for (auto clip : {ActionAnimation::Die, ActionAnimation::Die1, ActionAnimation::CatapultBroken})
+                out.ghostCanFall |= ghost->Animation() && ghost->Animation()->HadAnimation(clip);
+        }
+        out.ghostSkin += out.unitAlive ? "|" + enemySkin : "|" + unitSkin;
+        Host::Random::SetDefault(previous);
+        return out;
+    }
+
+    std::map<std::string, std::shared_ptr<const Ironvale::UI::CreatorConfig>> configs_;
+    Switches switches_;
+
+public:
+    // Marching on their own row, so that the two meet on the one row they share; no throws, which
+    // can land a unit behind its foe (they are driven in the unit tests).
+    UnitBattle() {
+        switches_.values["attack_random_y"] = 0;
+        switches_.values["beaten_thrown"] = 0;
+    }
+};
+
+TEST_F(UnitBattle, EveryTypeWalksUpFightsWithItsReachAndBlowAndTheLoserLeavesHisGhost) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.empire) + " " + c.kind);
+        Outcome o = Fight(c, 20240310);
+        ASSERT_GE(o.endStep, 0) << "the fight ended";
+        EXPECT_EQ(o.unitAlive, c.wins);
+        EXPECT_EQ(o.enemyAlive, !c.wins);
+        // The approach: melee types walk most of the way, the others stay where they stand.
+        if (c.walks)
+            EXPECT_GT(o.walked, c.distance - c.reach - 0.5f);
+        else
+            EXPECT_LT(o.walked, 1.0f);
+        ASSERT_GE(o.firstBlowDistance, 0) << "it landed a blow";
+        EXPECT_LE(o.firstBlowDistance, c.reach) << "within its reach";
+        auto type = EntityCreator::ParseType(c.kind).value();
+        const auto& damage = RecordOf(c.empire, type)->Damage();
+        EXPECT_GE(o.firstDamage, static_cast<float>(damage[0]) - 0.01f) << "its own blow";
+        EXPECT_LE(o.firstDamage, static_cast<float>(damage[1]) + 0.01f);
+        std::set<ActionAnimation> played;
+        for (auto clip : c.blows)
+            if (o.clips.count(clip)) played.insert(clip);
+        EXPECT_FALSE(played.empty()) << "plays its own attack clips";
+        EXPECT_EQ(o.ghostType, c.wins ? EntityType::Spear : type) << "the loser's ghost";
+        auto bar = o.ghostSkin.find('|');
+        EXPECT_EQ(o.ghostSkin.substr(0, bar), o.ghostSkin.substr(bar + 1)) << "in the loser's skin";
+        EXPECT_TRUE(o.ghostCanFall) << "its copied body holds a death clip";
+    }
+}
+
+TEST_F(UnitBattle, TheSameSeedGivesTheSameBattle) {
+    for (const Case& c : {kCases[0], kCases[6], kCases[7]}) {
+        Outcome a = Fight(c, 7), b = Fight(c, 7);
+        EXPECT_EQ(a.endStep, b.endStep) << c.kind;
+        EXPECT_EQ(a.firstDamage, b.firstDamage) << c.kind;
+        EXPECT_EQ(a.unitAlive, b.unitAlive) << c.kind;
+    }
+}
+
+// The healer on the same field: his wounded swordsman fights the enemy and is healed back while he
+// does; the healer himself stays out of the fight.
+TEST_F(UnitBattle, TheHealerHealsHisSwordsmanThroughTheFight) {
+    UnitWorld w;
+    auto random = std::make_shared<Host::Random>(99);
+    auto previous = Host::Random::SetDefault(random);
+    w.enemyControl.SetCommand(ControlCommand::Defense);
+    auto* healer = w.Spawn("Healer", FactionType::Ally, -2, 1, "", RecordOf("", EntityType::Healer));
+    auto* sword = w.Spawn("Sword", FactionType::Ally, 0, 1, "", RecordOf("", EntityType::Sword));
+    auto* enemy = w.Spawn("Sword", FactionType::Enemy, 4, 1, "", RecordOf("", EntityType::Sword));
+    enemy->MoveToDefensePosition({4, 1, 0});
+    w.PlaceBase(FactionType::Ally, -8);
+    w.PlaceBase(FactionType::Enemy, 10);
+    auto* health = sword->GetComponent<Engine::Components::Health>();
+    float lowest = 0, healed = 0;
+    for (int step = 0; step < 60 * 40 && enemy->IsAlive() && sword->IsAlive(); ++step) {
+        float before = health->TakenDamage();
+        w.Step();
+        if (health->TakenDamage() < before) healed += before - health->TakenDamage();
+        lowest = std::max(lowest, health->TakenDamage());
+    }
+    EXPECT_GT(healed, 0) << "heals came through";
+    EXPECT_TRUE(healer->IsAlive());
+    EXPECT_FALSE(enemy->IsAlive()) << "with the heals the swordsman wins";
+    Host::Random::SetDefault(previous);
+}
+
+}  // namespace
