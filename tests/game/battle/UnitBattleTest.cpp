@@ -13,6 +13,12 @@
 #include "engine/entities/Ghost.h"
 #include "game/manager/DefaultPreloadManager.h"
 #include "game/manager/ShellTest.h"
+#include "host/core/TempDir.h"
+#include "host/physics/Collider2D.h"
+#include "host/render/Camera.h"
+#include "host/render/DrawList.h"
+#include "host/render/SdlRenderer.h"
+#include "host/render/PictureChecks.h"
 
 namespace {
 
@@ -198,4 +204,80 @@ TEST_F(UnitBattle, TheHealerHealsHisSwordsmanThroughTheFight) {
     Host::Random::SetDefault(previous);
 }
 
+// A picture per empire: the player's battle line of every unit type (its own looks) against an
+// enemy line, drawn mid-fight by the renderer through the battle's world drawables. Written under
+// the test output folder as battle/battle-line-<empire>.png; each unit stands inked on the field.
+TEST_F(UnitBattle, PictureOfEachEmpiresBattleLineMidFight) {
+    const Host::Color sky{0.62f, 0.8f, 0.93f, 1}, ground{0.45f, 0.6f, 0.32f, 1};
+    struct Placed {
+        const char* kind;
+        float x, y;
+    };
+    // Melee to the front, the tall ones and the shooters behind, spread over four rows.
+    const std::vector<Placed> line = {
+        {"Sword", -1.0f, 0.2f},    {"Spear", -1.6f, 1.4f},   {"SpearLegend", -2.0f, 2.5f}, {"Minion", -0.6f, 3.0f},
+        {"Minotaur", -2.6f, 0.6f}, {"Troll", -3.4f, 2.0f},   {"Werewolf", -1.3f, 3.4f},    {"Giant", -4.4f, 0.9f},
+        {"Boss", -5.4f, 2.4f},     {"Archer", -6.4f, 0.3f},  {"Wizard", -7.0f, 1.8f},      {"Healer", -7.6f, 3.0f},
+        {"Catapult", -8.6f, 0.9f},
+    };
+    const std::vector<Placed> enemies = {{"Sword", 0.4f, 0.2f}, {"Spear", 0.2f, 1.4f}, {"Sword", 0.6f, 2.5f},
+                                         {"Giant", 2.0f, 1.0f}, {"Archer", 3.4f, 0.6f}, {"Wizard", 3.8f, 2.2f}};
+    for (const char* empire : {"", "roman", "viking", "japan", "egypt", "mongolia"}) {
+        SCOPED_TRACE(empire);
+        Empires empires;
+        empires.player = empire;
+        std::string enemyArmy = std::string(empire) == "roman" ? "egypt" : "roman";
+        empires.enemy = enemyArmy;
+        UnitWorld w;
+        auto random = std::make_shared<Host::Random>(5);
+        auto previous = Host::Random::SetDefault(random);
+        auto* cameraObject = Host::GameObject::Create("Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->transform()->SetPosition({-2.6f, 2.6f, -10});
+        auto* camera = cameraObject->AddComponent<Host::Render::Camera>();
+        camera->orthographicSize = 4.0f;
+        camera->backgroundColor = sky;
+        std::vector<std::pair<const char*, Entities::Soldier*>> ours;
+        auto place = [&](const Placed& p, FactionType side, const std::string& army) -> Entities::Soldier* {
+            auto type = EntityCreator::ParseType(p.kind).value();
+            bool shared = type == EntityType::Minotaur || type == EntityType::Troll || type == EntityType::Werewolf;
+            if (type == EntityType::Catapult && army != "roman") return nullptr;
+            auto* u = w.Spawn(p.kind, side, p.x, p.y, army, RecordOf(shared ? "" : army, type));
+            if (!u) return nullptr;
+            u->transform()->SetLocalPosition({p.x, p.y, p.y});
+            u->faction()->SetSkinWithSkill(side == FactionType::Ally ? 11 : 0);
+            u->Move()->FaceToEnemy();
+            return u;
+        };
+        for (const Placed& p : line)
+            if (auto* u = place(p, FactionType::Ally, empire)) ours.emplace_back(p.kind, u);
+        for (const Placed& p : enemies) place(p, FactionType::Enemy, enemyArmy);
+        w.Run(2.6f);
+        Host::Render::DrawList::Submit(Host::Render::DrawSpace::World, -1, 0, [&](Host::Render::Renderer& r) {
+            r.FillRect({-20, -3, 40, 7.6f}, ground);
+        });
+        Host::Render::OffscreenRenderer r;
+        Host::Render::DrawList::RenderFrame(r);
+        std::string name = std::string("battle-line-") + (*empire ? empire : "basic") + ".png";
+        auto file = Host::Testing::OutputDir("battle") / name;
+        ASSERT_TRUE(r.SavePng(file));
+        auto pic = TestKit::Picture::FromPng(file, r.ScreenToDevice());
+        EXPECT_TRUE(TestKit::NotBlank(pic));
+        size_t fighting = 0;
+        for (auto& [kind, u] : ours) {
+            SCOPED_TRACE(kind);
+            ASSERT_TRUE(u->IsAlive());
+            auto* box = u->GetComponent<Host::Physics::BoxCollider2D>();
+            Host::Vector3 at = u->transform()->position();
+            Host::Vector2 a = camera->WorldToScreenPoint({at.x - box->size().x / 2, at.y});
+            Host::Vector2 b = camera->WorldToScreenPoint({at.x + box->size().x / 2, at.y + box->size().y});
+            EXPECT_TRUE(TestKit::InkCovers(pic, kind, {a.x, a.y, b.x - a.x, b.y - a.y}, ground, 0.2f)) << "drawn where it stands";
+            fighting += u->soldiering()->State() == SoldierState::Fight;
+        }
+        EXPECT_GE(fighting, 4u) << "mid-fight";
+        Host::Random::SetDefault(previous);
+    }
+}
+
 }  // namespace
+
