@@ -64,16 +64,25 @@ void Move::OnDestroy() {
     EntityComponent::OnDestroy();
 }
 
-Host::Physics::Rigidbody2D* Move::Body() const { return GetComponent<Host::Physics::Rigidbody2D>(); }
+// The siblings are read every step: each is looked up once it exists and then held (weakly).
+template <typename T>
+static T* Sibling(const Host::Component* self, Host::Ref<Host::Object>& slot) {
+    if (auto* t = static_cast<T*>(slot.Get())) return t;
+    T* found = self->GetComponent<T>();
+    if (found) slot = found;
+    return found;
+}
+
+Host::Physics::Rigidbody2D* Move::Body() const { return Sibling<Host::Physics::Rigidbody2D>(this, body_); }
 
 Host::Transform* Move::BodyTransform() const {
-    auto* body = GetComponent<HasBody>();
+    auto* body = Sibling<HasBody>(this, hasBody_);
     Host::Transform* t = body ? body->Body() : nullptr;
     return t ? t : transform();
 }
 
-FactionComponent* Move::Faction() const { return GetComponent<FactionComponent>(); }
-SpineAnimation* Move::Animation() const { return GetComponent<SpineAnimation>(); }
+FactionComponent* Move::Faction() const { return Sibling<FactionComponent>(this, faction_); }
+SpineAnimation* Move::Animation() const { return Sibling<SpineAnimation>(this, animation_); }
 
 bool Move::IsAlly() const {
     auto* f = Faction();

@@ -133,6 +133,8 @@ private:
     Host::Tween bezier_;
     // The 2 s wait after the curve; a pooled unit's next life must not inherit it.
     Host::Tween bezierWait_;
+    // Siblings, held once found (every step reads them).
+    mutable Host::Ref<Host::Object> body_, hasBody_, faction_, animation_;
 };
 
 /// Flies a projectile along a ballistic arc to a point under its body's gravity and turns it along

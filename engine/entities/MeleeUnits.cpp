@@ -41,11 +41,12 @@ void SetupMelee(T& unit) {
     s->SetWeapon(std::move(weapon));
 }
 
-template <typename T, typename C>
-std::function<void()> Bound(T* unit, void (C::*method)()) {
+// A member call bound to the unit by its handle alone, small enough to live inside the function.
+template <auto Method, typename T>
+std::function<void()> Call(T* unit) {
     Host::Ref<T> self(unit);
-    return [self, method] {
-        if (auto* u = self.Get()) (u->*method)();
+    return [self] {
+        if (auto* u = self.Get()) (u->*Method)();
     };
 }
 
@@ -135,7 +136,7 @@ void Sword::OnShoot() {
         // The hop of the first slash; a stop would end it, so it comes after.
         if (clip == ActionAnimation::Jump_slash) m->JumpToSlash();
     }
-    bool started = PlayOnce(clip, Bound(this, &Sword::TakeDamageMelee), Bound(this, &Sword::OnAfterShoot));
+    bool started = PlayOnce(clip, Call<&Sword::TakeDamageMelee>(this), Call<&Sword::OnAfterShoot>(this));
     if (started && IsPvP() && IsAlly()) SendFightInformation(EntityIdOf(enemy), clip);
 }
 
@@ -197,7 +198,7 @@ void Spear::CheckTemplate(UnitCheck& check) const {
 
 void Spear::Init() {
     Soldier::Init();
-    if (auto* r = receiver()) r->SetOnDefense(Bound(this, &Spear::DefenseDamage));
+    if (auto* r = receiver()) r->SetOnDefense(Call<&Spear::DefenseDamage>(this));
 }
 
 void Spear::SetupWeapon() { SetupMelee(*this); }
@@ -225,7 +226,7 @@ void Spear::OnShoot() {
     }
     ActionAnimation clip = ChooseAttack();
     if (auto* m = Move()) m->StopMoving();
-    PlayOnce(clip, Bound(this, &Spear::TakeDamageMelee), Bound(this, &Spear::OnAfterShoot));
+    PlayOnce(clip, Call<&Spear::TakeDamageMelee>(this), Call<&Spear::OnAfterShoot>(this));
     if (IsPvP()) SendFightInformation(EntityIdOf(enemy), clip);
 }
 
@@ -255,7 +256,7 @@ void Spear::FightFromInformation(Entity* enemy, ActionAnimation animation) {
         return;
     }
     if (!EnemyAlive()) return;
-    PlayOnce(animation, {}, Bound(this, &Spear::OnAfterShoot));
+    PlayOnce(animation, {}, Call<&Spear::OnAfterShoot>(this));
 }
 
 void Spear::AnimationMove() {
@@ -315,7 +316,7 @@ void Giant::OnShoot() {
                 g->TakeDamageMelee(clip, target);
             }
         },
-        Bound(this, &Giant::OnAfterShoot));
+        Call<&Giant::OnAfterShoot>(this));
     if (IsPvP()) SendFightInformation(EntityIdOf(enemy), defaultClip);
 }
 
@@ -390,7 +391,7 @@ void Giant::Attack(int index) {
         [self, clip] {
             if (auto* g = self.Get()) g->ShowAttackEffect(clip);
         },
-        Bound(this, &Giant::OnAfterShoot));
+        Call<&Giant::OnAfterShoot>(this));
 }
 
 void Giant::AnimationMove() { PlayLooped(IsMongolia ? ActionAnimation::Run : ActionAnimation::Walk); }
@@ -448,7 +449,7 @@ void Boss::OnShoot() {
                 b->TakeDamageMelee(clip, target);
             }
         },
-        Bound(this, &Boss::OnAfterShoot));
+        Call<&Boss::OnAfterShoot>(this));
 }
 
 void Boss::ShowAttackEffect(ActionAnimation clip) {
@@ -511,7 +512,7 @@ void Boss::Attack(int index) {
         [self, clip] {
             if (auto* b = self.Get()) b->ShowAttackEffect(clip);
         },
-        Bound(this, &Boss::OnAfterShoot));
+        Call<&Boss::OnAfterShoot>(this));
 }
 
 void Boss::AnimationMove() { PlayLooped(ActionAnimation::Walk, false); }
@@ -549,7 +550,7 @@ void Minotaur::OnShoot() {
         m->FaceToPoint(enemy->transform()->localPosition());
         if (clip == ActionAnimation::Attack4) m->JumpToSlash();
     }
-    bool started = PlayOnce(clip, Bound(this, &Minotaur::TakeDamageMelee), Bound(this, &Minotaur::OnAfterShoot));
+    bool started = PlayOnce(clip, Call<&Minotaur::TakeDamageMelee>(this), Call<&Minotaur::OnAfterShoot>(this));
     if (started && IsPvP() && IsAlly()) SendFightInformation(EntityIdOf(enemy), clip);
 }
 

@@ -34,11 +34,12 @@ using Strategy::Weapon::WeaponType;
 
 namespace {
 
-template <typename T, typename C>
-std::function<void()> Bound(T* unit, void (C::*method)()) {
+// A member call bound to the unit by its handle alone, small enough to live inside the function.
+template <auto Method, typename T>
+std::function<void()> Call(T* unit) {
     Host::Ref<T> self(unit);
-    return [self, method] {
-        if (auto* u = self.Get()) (u->*method)();
+    return [self] {
+        if (auto* u = self.Get()) (u->*Method)();
     };
 }
 
@@ -118,7 +119,7 @@ void Archer::OnShoot() {
     PlayOnce(ActionAnimation::Shot, {}, [self] {
         auto* a = self.Get();
         if (!a) return;
-        a->PlayOnce(a->IsViking ? ActionAnimation::Idle : ActionAnimation::Aim2, {}, Bound(a, &Archer::OnAfterShoot));
+        a->PlayOnce(a->IsViking ? ActionAnimation::Idle : ActionAnimation::Aim2, {}, Call<&Archer::OnAfterShoot>(a));
     });
     if (IsPvP()) SendFightInformation(EntityIdOf(enemy), ActionAnimation::Aim2);
 }
@@ -450,7 +451,7 @@ void Minion::OnShoot() {
         IsInvisible = false;
         clip = ActionAnimation::Slash2;
     }
-    PlayOnce(clip, Bound(this, &Minion::TakeDamageMelee), Bound(this, &Minion::OnAfterShoot));
+    PlayOnce(clip, Call<&Minion::TakeDamageMelee>(this), Call<&Minion::OnAfterShoot>(this));
     if (IsPvP() && IsAlly())
         SendFightInformation(EntityIdOf(enemy), IsJapan ? ActionAnimation::Slash1 : ActionAnimation::Slash);
 }
@@ -559,7 +560,7 @@ void Catapult::OnShoot() {
     }
     FaceTowards(enemy);
     if (auto* m = Move()) m->StopMoving();
-    PlayOnce(ActionAnimation::CatapultShot, {}, Bound(this, &Catapult::OnAfterShoot));
+    PlayOnce(ActionAnimation::CatapultShot, {}, Call<&Catapult::OnAfterShoot>(this));
     if (IsPvP()) SendFightInformation(EntityIdOf(enemy), ActionAnimation::Aim2);
 }
 

@@ -40,6 +40,7 @@ public:
 
     void Init() override;
     void OnUpdate(float delta) override;
+    bool UsesUpdate() const override { return true; }
     void AnimationMove() override;
     void FightFromInformation(Entity* enemy, ActionAnimation animation) override;
     void SetupWeapon() override;

@@ -92,11 +92,12 @@ void Soldier::Awake() {
         updater->OnBegin([self] {
             if (auto* s = self.Get()) s->Init();
         });
-        updater->OnUpdate(
-            [self](float delta) {
-                if (auto* s = self.Get()) s->OnUpdate(delta);
-            },
-            this);
+        if (UsesUpdate())
+            updater->OnUpdate(
+                [self](float delta) {
+                    if (auto* s = self.Get()) s->OnUpdate(delta);
+                },
+                this);
     }
     isPvp_ = Manager::IOnlineLevelView::Find() != nullptr;
 }

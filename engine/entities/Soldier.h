@@ -80,6 +80,9 @@ public:
     virtual void UpdateAnimation(ActionAnimation animation);
     /// Per-step work; nothing here.
     virtual void OnUpdate(float delta) {}
+    /// Whether the type does per-step work (only then is OnUpdate registered: a thousand empty
+    /// calls a step cost a battle time for nothing).
+    virtual bool UsesUpdate() const { return false; }
     virtual void AnimationMove() {}
     /// The walk to a formation slot; the plain walk for types without a defence run.
     virtual void AnimationMoveDefense() { AnimationMove(); }

@@ -191,8 +191,13 @@ const std::vector<Entity*>* DefaultEntityManager::EntityListByName(const std::st
 }
 
 const std::vector<EntityComponent*>* DefaultEntityManager::ComponentListByName(const char* name) const {
+    // The names are the classes' literals: known ones are found by address, with no key to build.
+    for (const auto& [known, list] : listsByName_)
+        if (known == name) return list;
     auto it = componentLists_.find(name);
-    return it == componentLists_.end() ? nullptr : &it->second;
+    if (it == componentLists_.end()) return nullptr;
+    listsByName_.emplace_back(name, &it->second);
+    return &it->second;
 }
 
 bool DefaultEntityManager::CheckAliveEntity(Entities::EntityType type, Components::FactionType faction) const {

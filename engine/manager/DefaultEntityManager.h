@@ -122,6 +122,8 @@ private:
     Utils::TypeCache typeCache_;
     std::unordered_map<std::string, std::vector<Entities::Entity*>> entityLists_;
     std::unordered_map<std::string, std::vector<Components::EntityComponent*>> componentLists_;
+    // Component lists found by the address of their class's name (the map's nodes do not move).
+    mutable std::vector<std::pair<const char*, const std::vector<Components::EntityComponent*>*>> listsByName_;
 
     // Lists built per query when the caches are off.
     mutable std::unordered_map<std::string, std::vector<Entities::Entity*>> scratchEntities_;

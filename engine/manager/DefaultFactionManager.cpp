@@ -47,8 +47,9 @@ DefaultFactionManager::DefaultFactionManager(IEntityManager* entityManager, Comp
 Host::Random& DefaultFactionManager::RandomSource() const { return random_ ? *random_ : Host::Random::Default(); }
 
 bool DefaultFactionManager::IsCandidate(FactionComponent* f, Host::Vector3 position, float range) const {
-    return Usable(f) && f->Receiver() != ReceiverType::NotReceiver && f->Faction() == factionType_ &&
-           !f->IsBehindTheBase() && !f->Entity()->IsInvisible && Distance2(f, position) < range * range;
+    // The cheap tests first: most of the list is the other side or out of reach.
+    return f->Faction() == factionType_ && f->Receiver() != ReceiverType::NotReceiver && Usable(f) &&
+           Distance2(f, position) < range * range && !f->IsBehindTheBase() && !f->Entity()->IsInvisible;
 }
 
 Entities::Entity* DefaultFactionManager::GetNearestEnemyInRange(Host::Vector3 position, float range) {

@@ -8,24 +8,30 @@ using Components::DamageDealer;
 using Components::DamageReceiver;
 
 DefaultFightManager::Entry* DefaultFightManager::Find(Host::ObjectId id) {
-    auto it = index_.find(Key(id));
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    return const_cast<Entry*>(static_cast<const DefaultFightManager*>(this)->Find(id));
 }
 const DefaultFightManager::Entry* DefaultFightManager::Find(Host::ObjectId id) const {
-    auto it = index_.find(Key(id));
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    if (id.IsNull() || id.index >= bySlot_.size()) return nullptr;
+    int32_t at = bySlot_[id.index];
+    if (at < 0) return nullptr;
+    const Entry& e = entries_[static_cast<size_t>(at)];
+    return e.receiver.Id() == id ? &e : nullptr;
 }
 
 void DefaultFightManager::Reindex() {
-    index_.clear();
-    for (size_t i = 0; i < entries_.size(); ++i) index_[Key(entries_[i].receiver.Id())] = i;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Host::ObjectId id = entries_[i].receiver.Id();
+        if (!id.IsNull() && id.index < bySlot_.size()) bySlot_[id.index] = static_cast<int32_t>(i);
+    }
 }
 
 void DefaultFightManager::AddNewMatch(DamageReceiver* receiver, DamageDealer* dealer) {
     if (!receiver || !dealer) return;
     Entry* entry = Find(receiver->Id());
     if (!entry) {
-        index_[Key(receiver->Id())] = entries_.size();
+        Host::ObjectId id = receiver->Id();
+        if (id.index >= bySlot_.size()) bySlot_.resize(id.index + 1 + id.index / 2, -1);
+        bySlot_[id.index] = static_cast<int32_t>(entries_.size());
         entries_.push_back({receiver, {dealer}});
         return;
     }
@@ -49,11 +55,11 @@ int DefaultFightManager::GetNumOfDealer(DamageReceiver* receiver) const {
 }
 
 void DefaultFightManager::ProcessFighting() {
-    std::vector<Host::Ref<DamageReceiver>> receivers;
-    receivers.reserve(entries_.size());
+    std::vector<Host::Ref<DamageReceiver>>& receivers = receivers_;
+    receivers.clear();
     for (auto& e : entries_) receivers.push_back(e.receiver);
-    std::vector<Host::ObjectId> visited;
-    visited.reserve(receivers.size());
+    std::vector<Host::ObjectId>& visited = visited_;
+    visited.clear();
 
     for (size_t r = receivers.size(); r-- > 0;) {
         Host::ObjectId id = receivers[r].Id();
@@ -63,7 +69,8 @@ void DefaultFightManager::ProcessFighting() {
         DamageReceiver* receiver = receivers[r].Get();
         bool released = !receiver || !receiver->IsAlive() || receiver->IsBehindTheBase();
         // The dealers' callbacks may change this list: walk a copy, look the entry up again after each.
-        auto dealers = entry->dealers;
+        std::vector<Host::Ref<DamageDealer>>& dealers = dealers_;
+        dealers.assign(entry->dealers.begin(), entry->dealers.end());
         for (size_t d = dealers.size(); d-- > 0;) {
             DamageDealer* dealer = dealers[d].Get();
             bool alive = dealer && dealer->IsAlive();
@@ -81,6 +88,7 @@ void DefaultFightManager::ProcessFighting() {
     for (Host::ObjectId id : visited) {
         Entry* entry = Find(id);
         if (entry && entry->dealers.empty()) {
+            bySlot_[id.index] = -1;
             entry->receiver.Reset();
             erased = true;
         }

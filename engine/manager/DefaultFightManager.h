@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "host/core/Object.h"
@@ -14,7 +13,8 @@ namespace Engine::Manager {
 /// The pairs of one fight stage (prepare or fight): for each target, the dealers engaged with it in
 /// order of engagement. Holds weak handles, so a pair whose side was destroyed reads as dead and is
 /// released at the next ProcessFighting. Dealers' stop-fight callbacks run inside ProcessFighting
-/// and may add or remove pairs of this manager.
+/// and may add or remove pairs of this manager. Once a battle runs, a pass allocates nothing: the
+/// index is by object-table slot and the pass's work lists are kept between passes.
 class DefaultFightManager : public IFightManager {
 public:
     explicit DefaultFightManager(Components::SoldierState state) : fightState_(state) {}
@@ -34,15 +34,19 @@ private:
         Host::Ref<Components::DamageReceiver> receiver;
         std::vector<Host::Ref<Components::DamageDealer>> dealers;
     };
-    static uint64_t Key(Host::ObjectId id) { return (uint64_t(id.generation) << 32) | id.index; }
     Entry* Find(Host::ObjectId id);
     const Entry* Find(Host::ObjectId id) const;
     void Reindex();
 
-    // Entries in order of first engagement, with an index by receiver.
+    // Entries in order of first engagement, with the position of each receiver's entry by the
+    // receiver's object-table slot (-1 for none; the entry's handle confirms the generation).
     std::vector<Entry> entries_;
-    std::unordered_map<uint64_t, size_t> index_;
+    std::vector<int32_t> bySlot_;
     Components::SoldierState fightState_;
+    // The pass's work lists, kept for the next pass.
+    std::vector<Host::Ref<Components::DamageReceiver>> receivers_;
+    std::vector<Host::ObjectId> visited_;
+    std::vector<Host::Ref<Components::DamageDealer>> dealers_;
 };
 
 }  // namespace Engine::Manager
