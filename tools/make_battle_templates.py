@@ -2,7 +2,8 @@
 """Writes the battle-object templates of the gold and statue side of the battle under assets/Prefabs/:
 
 - the miner, statue and archer tower of the basic army and of each empire's folder (the unit
-  factories' template paths), identical but for the empire's folder;
+  factories' template paths), identical but for the empire's folder and the miner's and tower's
+  skeleton, the army's own;
 - the statue's falling ghost, the broken catapult's ghost and the mine;
 - the seven projectile and effect templates the pooled factories load, and the boulder's explosion;
 - the health bar, the floating "+N" gold text and the damage-number pool with its text;
@@ -77,7 +78,7 @@ def body_parts(collider_size, trigger=True, kind="Kinematic"):
 # ---------------------------------------------------------------- units
 
 
-def miner():
+def miner(folder=""):
     return {
         "name": "Miner",
         "components": [
@@ -105,7 +106,7 @@ def miner():
         ],
         "children": [
             {"name": "Body", "children": [
-                skeleton("Skeletons/Miner", "Level0"),
+                skeleton(f"Skeletons/{folder}Miner", "Level0"),
                 {"name": "DigEffect", "position": [0.55, 0.15], "components": [
                     {"type": "ParticleSystem", "playOnAwake": False, "duration": 1, "looping": True,
                      "startLifetime": 0.5, "startSpeed": 2.5, "startSize": 0.07, "startColor": [1, 0.85, 0.3, 1],
@@ -145,7 +146,7 @@ def statue():
     }
 
 
-def archer_tower():
+def archer_tower(folder=""):
     return {
         "name": "ArcherTower",
         "components": [
@@ -163,11 +164,12 @@ def archer_tower():
             {"type": "CommonBehavior"},
             {"type": "HasBehavior"},
             {"type": "Towering"},
+            {"type": "BehaviorTree", "tree": "Behaviors/ArcherTower"},
             *body_parts([0.6, 1.3]),
             {"type": "CollisionDetector"},
         ],
         "children": [
-            {"name": "Body", "children": [skeleton("Skeletons/ArcherTower", "Level0", 1)]},
+            {"name": "Body", "children": [skeleton(f"Skeletons/{folder}ArcherTower", "Level0", 1)]},
             health_bar(1.8),
         ],
     }
@@ -224,7 +226,7 @@ def flying(entity, pool, dealer, radius, look, trail=False):
     components = [
         {"type": entity},
         {"type": "Updater"},
-        {"type": "FactionComponent"},
+        {"type": "FactionComponent", "SideLayer": "Shot"},
         {"type": dealer},
         {"type": "Shootable", "Amount": [3, 5]},
         {"type": "Poolable", "PoolId": pool},
@@ -278,7 +280,7 @@ def catapult_projectile():
             {"type": "CatapultProjectile", "Radius": 1.5, "m_Collider": ".", "m_Shootable": ".", "m_Dealer": ".",
              "m_CatapultProjectileExplosionOriginal": "Prefabs/Effects/CatapultExplosion"},
             {"type": "Updater"},
-            {"type": "FactionComponent"},
+            {"type": "FactionComponent", "SideLayer": "Shot"},
             {"type": "CatapultDamageDealer"},
             {"type": "Shootable", "Amount": [20, 30]},
             {"type": "Poolable", "PoolId": "CatapultProjectile"},
@@ -336,7 +338,7 @@ def laser_ray():
         "components": [
             {"type": "Ray", "head": "Head", "body": "Body", "maxLength": 10},
             {"type": "Updater"},
-            {"type": "FactionComponent"},
+            {"type": "FactionComponent", "SideLayer": "Shot"},
             {"type": "CastDamageDealer"},
             {"type": "Shootable", "Amount": [8, 12]},
             {"type": "Poolable", "PoolId": "LaserRay"},
@@ -401,9 +403,9 @@ def ambush_speaker():
 
 def main():
     for folder in EMPIRES:
-        write(f"Prefabs/Entities/{folder}Miner", miner())
+        write(f"Prefabs/Entities/{folder}Miner", miner(folder))
         write(f"Prefabs/Entities/{folder}Statue", statue())
-        write(f"Prefabs/Entities/{folder}ArcherTower", archer_tower())
+        write(f"Prefabs/Entities/{folder}ArcherTower", archer_tower(folder))
     write("Prefabs/Entities/StatueGhost", statue_ghost())
     write("Prefabs/Entities/Rome/CatapultGhost", catapult_ghost())
     write("Prefabs/Entities/Mine", mine())

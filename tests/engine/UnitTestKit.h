@@ -15,6 +15,7 @@
 #include "engine/MechanicsTestKit.h"
 #include "engine/collision/Listeners.h"
 #include "engine/components/Soldiering.h"
+#include "engine/entities/EntitiesPath.h"
 #include "engine/entities/MeleeUnits.h"
 #include "engine/entities/RangedUnits.h"
 #include "engine/manager/DefaultControlManager.h"
@@ -171,13 +172,9 @@ public:
         using Entities::WeaponPrefabType;
         using Engine::Strategy::Provider::PoolableProvider;
         auto& weapons = *preload.weapons;
-        weapons[WeaponPrefabType::Arrow] = std::make_shared<PoolableProvider>("Prefabs/Entities/Test/FlyingArrow");
-        weapons[WeaponPrefabType::VikingAxe] = std::make_shared<PoolableProvider>("Prefabs/Entities/Test/FlyingArrow");
-        weapons[WeaponPrefabType::WizardJapanArrow] =
-            std::make_shared<PoolableProvider>("Prefabs/Entities/Test/FlyingArrow");
-        weapons[WeaponPrefabType::Catapult] = std::make_shared<PoolableProvider>("Prefabs/Entities/Test/Boulder");
-        weapons[WeaponPrefabType::WizardMagic] = std::make_shared<PoolableProvider>("Prefabs/Entities/Test/Magic");
-        weapons[WeaponPrefabType::Healer] = std::make_shared<PoolableProvider>("Prefabs/Entities/Test/Healee");
+        // The shipped projectile templates, at the paths the preload service loads them from.
+        for (const auto& [kind, path] : Entities::EntitiesPath::Paths())
+            weapons[kind] = std::make_shared<PoolableProvider>(path);
         Engine::Manager::IPreloadManager::SetCurrent(&preload);
         // The bases stand far apart, so no unit of a test is behind its own.
         left->SetLocalPosition({-50, 0, 0});

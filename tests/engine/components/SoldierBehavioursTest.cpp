@@ -156,20 +156,9 @@ TEST(BeatenComponent, AThrownMinerDropsItsWorkAndNothingResetsItMidFlight) {
 
 namespace {
 
-// The tower archer as its template (the tower side's) builds it.
+// The tower archer from Rome's shipped template, on `side`.
 Entities::ArcherTower* MakeTowerArcher(UnitWorld& w, FactionType side, float x, Host::Vector3 stand) {
-    auto t = Host::Template::Parse("Test/TowerArcher", R"({ "name": "TowerArcher", "components": [
-        { "type": "Updater" }, { "type": "ArcherTower", "Type": "ArcherTower" },
-        { "type": "FactionComponent", "Receiver": "NotReceiver", "SideLayer": "Unit" },
-        { "type": "Health", "maxValue": 500 }, { "type": "DamageReceiver" },
-        { "type": "RangeDamageDealer", "Range": 10 }, { "type": "Shootable", "Amount": [12, 16], "Speed": 1.5 },
-        { "type": "Towering" }, { "type": "Move", "Speed": 1.5 },
-        { "type": "SpineAnimation", "skeletonAnimation": "Body/Skeleton" }, { "type": "HasBody", "Body": "Body" },
-        { "type": "Rigidbody2D", "bodyType": "Kinematic" }, { "type": "BoxCollider2D", "size": [0.6, 1.4], "isTrigger": true },
-        { "type": "CollisionDetector" }, { "type": "CommonBehavior" }, { "type": "HasBehavior" },
-        { "type": "BehaviorTree", "tree": "Behaviors/ArcherTower" } ],
-        "children": [ { "name": "Body", "children": [ { "name": "Skeleton", "components": [
-          { "type": "SkeletonAnimation", "skeleton": "Skeletons/Rome/ArcherTower" } ] } ] } ] })");
+    auto t = Host::Resources::LoadTemplateOrThrow("Prefabs/Entities/Rome/ArcherTower");
     Host::GameObject* go = Host::Instantiate(*t, w.view->transform());
     go->GetComponent<FactionComponent>()->SetFaction(side);
     go->transform()->SetLocalPosition({x, 0, 0});

@@ -22,8 +22,10 @@
 #include "engine/strategy/provider/EntityProvider.h"
 #include "engine/ui/DamageTextPool.h"
 #include "engine/ui/HealthBar.h"
+#include "engine/utils/BattleLayers.h"
 #include "host/behavior/BehaviorTree.h"
 #include "host/core/Log.h"
+#include "host/physics/Rigidbody2D.h"
 #include "host/scene/Template.h"
 
 using namespace BattleTest;
@@ -64,6 +66,7 @@ TEST(BattleTemplates, EveryArmysMinerStatueAndTowerBuildWithTheirParts) {
                     Components::ActionAnimation::Die));
             } else {
                 EXPECT_TRUE(dynamic_cast<Entities::ArcherTower*>(entity));
+                EXPECT_TRUE(go->GetComponent<Host::Behavior::BehaviorTree>()) << "the tower archer's tree binds";
             }
             Host::Destroy(go);
         }
@@ -98,7 +101,14 @@ TEST(BattleTemplates, TheProjectileAndEffectTemplatesArePooledEntities) {
         ASSERT_TRUE(e);
         EXPECT_TRUE(classes.at(kind)(e));
         EXPECT_TRUE(e->GetComponent<Components::Poolable>()) << "taken from a pool";
-        EXPECT_TRUE(e->GetComponent<Components::FactionComponent>());
+        auto* faction = e->GetComponent<Components::FactionComponent>();
+        ASSERT_TRUE(faction);
+        // What flies meets only the other side's units and the field, never its own side or a shot.
+        if (e->GetComponent<Host::Physics::Rigidbody2D>()) {
+            EXPECT_EQ(faction->SideLayer(), Components::SideLayer::Shot);
+            faction->SetFaction(FactionType::Enemy);
+            EXPECT_EQ(e->gameObject()->layer(), Engine::Utils::BattleLayers::ShotLayer(FactionType::Enemy));
+        }
     }
     for (const char* path : {"Prefabs/Entities/StatueGhost", "Prefabs/Entities/Rome/CatapultGhost"}) {
         Host::GameObject* go = Build(path);

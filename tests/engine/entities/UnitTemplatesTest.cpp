@@ -7,9 +7,11 @@
 #include "engine/components/BeatenComponent.h"
 #include "engine/components/CountDown.h"
 #include "engine/components/Droppers.h"
+#include "engine/components/Health.h"
+#include "engine/entities/UnitCheck.h"
+#include "engine/ui/HealthBar.h"
 #include "engine/utils/BattleLayers.h"
 #include "host/behavior/BehaviorTree.h"
-#include "engine/entities/UnitCheck.h"
 #include "host/core/Log.h"
 
 using namespace UnitTest;
@@ -55,6 +57,7 @@ TEST(UnitTemplates, EveryArmyMakesEveryKindWithItsClassPartsAndLayer) {
                 EXPECT_EQ(unit->GetComponent<CountDown>() != nullptr, k.trained);
                 EXPECT_EQ(unit->GetComponent<BeatenComponent>() != nullptr, k.thrown);
                 EXPECT_NE(unit->GetComponent<Dropper>(), nullptr) << "leaves a ghost";
+                EXPECT_NE(unit->health()->Bar(), nullptr) << "a health bar";
                 EXPECT_NE(unit->shootable()->Weapon(), nullptr) << "the weapon was built at registration";
             }
         }
