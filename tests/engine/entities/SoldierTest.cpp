@@ -168,8 +168,10 @@ TEST(SoldierGrace, AJapaneseSwordsmanFightsOnFourSecondsAndHealedInTimeCanFallAg
     health->TakeDamage(50);
     w.Run(3.8f);
     EXPECT_TRUE(sword->IsAlive()) << "hits in the grace period do not end it early";
+    // Once dead the unit may be freed within the same run: read it through a handle.
+    Host::Ref<Engine::Entities::Entity> swordRef(sword);
     w.Run(0.3f);
-    EXPECT_FALSE(sword->IsAlive()) << "dies when the 4 s are up";
+    EXPECT_TRUE(!swordRef.Get() || !swordRef.Get()->IsAlive()) << "dies when the 4 s are up";
 
     // Healed above zero in time: he lives on, and a later fatal blow gives a new grace period and
     // then the death (he does not stand on at no health for good).
@@ -183,8 +185,9 @@ TEST(SoldierGrace, AJapaneseSwordsmanFightsOnFourSecondsAndHealedInTimeCanFallAg
     EXPECT_FALSE(second->isUndying);
     h2->TakeDamage(100);
     EXPECT_TRUE(second->isUndying) << "a new grace period";
+    Host::Ref<Engine::Entities::Entity> secondRef(second);
     w.Run(4.1f);
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_TRUE(!secondRef.Get() || !secondRef.Get()->IsAlive());
 
     // Any other unit dies at once.
     auto* roman = w.Spawn("Sword", FactionType::Ally, 0, 0, "roman", &record);
