@@ -13,9 +13,13 @@ enum class PlayerID : int32_t { NONE = 0, PLAYER1 = 1, PLAYER2 = 2 };
 /// which seat the local player holds. The online scene's level view implements it.
 class IOnlineLevelView : public Host::Component {
 public:
+    IOnlineLevelView();
+    ~IOnlineLevelView() override;
+
     virtual PlayerID Seat() const = 0;
 
-    /// The online level view of the running battle, or null offline.
+    /// The online level view of the running battle (the first made of those active and not being
+    /// destroyed), or null offline. Does not walk the scene: each view is listed while it lives.
     static IOnlineLevelView* Find();
 };
 
