@@ -23,20 +23,13 @@ namespace {
 using Json = Host::Json::OrderedJson;
 using Host::Json::Kind;
 
-// Log lines quote outside data; keep them short.
-constexpr size_t kLogCut = 300;
-
-std::string Cut(std::string text, size_t length = kLogCut) {
-    if (text.size() > length) {
-        text.resize(length);
-        text += "...";
-    }
-    return text;
-}
-
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
     throw AdsConfigError("ads configuration: " + (path.empty() ? std::string("(top level)") : path) + ": " +
                          why);
+}
+
+[[noreturn]] void FailKind(const std::string& path, const char* expected, const Json& value) {
+    Fail(path, std::string("expected ") + expected + ", got " + std::string(Host::Json::KindName(value)));
 }
 
 std::string Join(const std::string& path, const char* key) {
@@ -53,8 +46,7 @@ const Json* Member(const Json& object, const char* key) {
 
 std::optional<std::string> TextValue(const Json& value, const std::string& path) {
     if (value.is_null()) return std::nullopt;
-    if (!value.is_string())
-        Fail(path, "expected a string or null, got " + std::string(Host::Json::KindName(value)));
+    if (!value.is_string()) FailKind(path, "a string or null", value);
     return value.get<std::string>();
 }
 
@@ -102,11 +94,11 @@ double SecondsValue(const Json& value, const std::string& path) {
             const std::string& text = value.get_ref<const std::string&>();
             const std::optional<double> number = NumberFromText(text);
             if (!number || std::isnan(*number))
-                Fail(path, "\"" + Cut(text, 40) + "\" is not a number of seconds");
+                Fail(path, "\"" + Host::Json::Excerpt(text) + "\" is not a number of seconds");
             return *number;
         }
         default:
-            Fail(path, "expected a number of seconds, got " + std::string(Host::Json::KindName(value)));
+            FailKind(path, "a number of seconds", value);
     }
 }
 
@@ -127,49 +119,51 @@ std::optional<float> OptionalInterval(const Json& entry, const char* key, const 
 RetrierConfig ParseRetrier(const Json& entry, const std::string& path, AdsConfigNotes& notes) {
     const Json* value = Member(entry, "reload_params");
     if (!value || !value->is_array() || value->size() < 3) return RetrierConfig();
+    // Base delay, multiplier, limit.
+    constexpr std::pair<double, double> kBounds[] = {
+        {AdsConfigUtils::kMinRetryDelay, AdsConfigUtils::kMaxRetryDelay},
+        {AdsConfigUtils::kMinMultiplier, AdsConfigUtils::kMaxMultiplier},
+        {AdsConfigUtils::kMinRetryDelay, AdsConfigUtils::kMaxRetryDelay},
+    };
     const std::string where = Join(path, "reload_params");
     RetrierConfig::Delays delays{};
-    delays[0] = Clamp(SecondsValue((*value)[0], Index(where, 0)), AdsConfigUtils::kMinRetryDelay,
-                      AdsConfigUtils::kMaxRetryDelay, Index(where, 0), notes);
-    delays[1] = Clamp(SecondsValue((*value)[1], Index(where, 1)), AdsConfigUtils::kMinMultiplier,
-                      AdsConfigUtils::kMaxMultiplier, Index(where, 1), notes);
-    delays[2] = Clamp(SecondsValue((*value)[2], Index(where, 2)), AdsConfigUtils::kMinRetryDelay,
-                      AdsConfigUtils::kMaxRetryDelay, Index(where, 2), notes);
+    for (size_t i = 0; i < delays.size(); ++i) {
+        const std::string at = Index(where, i);
+        delays[i] = Clamp(SecondsValue((*value)[i], at), kBounds[i].first, kBounds[i].second, at, notes);
+    }
     return RetrierConfig(delays);
 }
 
-const char* NetworkName(AdNetwork network) {
-    switch (network) {
-        case AdNetwork::AdMob:
-            return "ad_mob";
-        case AdNetwork::FacebookAds:
-            return "facebook_ads";
-        case AdNetwork::IronSource:
-            return "iron_source";
-        case AdNetwork::UnityAds:
-            return "unity_ads";
-        default:
-            return "null";
-    }
+// The configuration's names; anything else is Null.
+constexpr std::pair<std::string_view, AdNetwork> kNetworkNames[] = {
+    {"ad_mob", AdNetwork::AdMob},
+    {"facebook_ads", AdNetwork::FacebookAds},
+    {"iron_source", AdNetwork::IronSource},
+    {"unity_ads", AdNetwork::UnityAds},
+};
+
+constexpr std::pair<std::string_view, AdFormat> kFormatNames[] = {
+    {"banner", AdFormat::Banner},
+    {"rect", AdFormat::Rectangle},
+    {"app_open", AdFormat::AppOpen},
+    {"interstitial", AdFormat::Interstitial},
+    {"rewarded_interstitial", AdFormat::RewardedInterstitial},
+    {"rewarded", AdFormat::Rewarded},
+};
+
+template <typename E, size_t N>
+E ValueOf(const std::pair<std::string_view, E> (&names)[N], const std::optional<std::string>& id, E none) {
+    if (id)
+        for (const auto& [name, value] : names)
+            if (*id == name) return value;
+    return none;
 }
 
-const char* FormatName(AdFormat format) {
-    switch (format) {
-        case AdFormat::Banner:
-            return "banner";
-        case AdFormat::Rectangle:
-            return "rect";
-        case AdFormat::AppOpen:
-            return "app_open";
-        case AdFormat::Interstitial:
-            return "interstitial";
-        case AdFormat::RewardedInterstitial:
-            return "rewarded_interstitial";
-        case AdFormat::Rewarded:
-            return "rewarded";
-        default:
-            return "null";
-    }
+template <typename E, size_t N>
+std::string_view NameOf(const std::pair<std::string_view, E> (&names)[N], E value) {
+    for (const auto& [name, named] : names)
+        if (named == value) return name;
+    return "null";
 }
 
 template <typename T>
@@ -193,14 +187,47 @@ struct AdKind<IFullScreenAd> {
     static std::shared_ptr<IFullScreenAd> Null() { return std::make_shared<NullFullScreenAd>(); }
 };
 
-std::shared_ptr<IAd> NullBanner() {
-    return std::make_shared<NullBannerAd>();
-}
-std::shared_ptr<IAd> NullFullScreen() {
-    return std::make_shared<NullFullScreenAd>();
-}
 std::shared_ptr<IAd> PlainNull() {
     return std::make_shared<NullAd>();
+}
+
+// What stands for an ad a network does not make: a null ad of the format's kind, a plain NullAd for
+// an unknown format.
+std::shared_ptr<IAd> NullAdOf(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner:
+        case AdFormat::Rectangle:
+            return AdKind<IBannerAd>::Null();
+        case AdFormat::AppOpen:
+        case AdFormat::Interstitial:
+        case AdFormat::RewardedInterstitial:
+        case AdFormat::Rewarded:
+            return AdKind<IFullScreenAd>::Null();
+        default:
+            return PlainNull();
+    }
+}
+
+// The formats every network's plug-in makes: banners of `banner` size, rectangles of `rectangle`
+// size (a network without one gets null banners), interstitials and rewarded ads. Every other
+// format is NullAdOf. Before the plug-in exists, null for a format the network makes.
+template <typename Plugin, typename Size>
+std::shared_ptr<IAd> CreateCommonAd(Plugin* plugin, AdFormat format, const std::string& id, Size banner,
+                                    std::optional<Size> rectangle) {
+    const bool makes = format == AdFormat::Banner || format == AdFormat::Interstitial ||
+                       format == AdFormat::Rewarded || (format == AdFormat::Rectangle && rectangle);
+    if (!makes) return NullAdOf(format);
+    if (!plugin) return nullptr;
+    switch (format) {
+        case AdFormat::Banner:
+            return plugin->CreateBannerAd(id, banner);
+        case AdFormat::Rectangle:
+            return plugin->CreateBannerAd(id, *rectangle);
+        case AdFormat::Interstitial:
+            return plugin->CreateInterstitialAd(id);
+        default:
+            return plugin->CreateRewardedAd(id);
+    }
 }
 
 Host::Task<void> WaitAtMost(Host::Task<bool> start, int64_t milliseconds) {
@@ -210,7 +237,8 @@ Host::Task<void> WaitAtMost(Host::Task<bool> start, int64_t milliseconds) {
         co_await first;
     }
     if (start.IsFaulted()) {
-        Host::Log::Warningf("[Ads] The unity_ads network did not start: {}", Host::Log::Describe(start.Exception()));
+        Host::Log::Warningf("[Ads] The unity_ads network did not start: {}",
+                            Host::Log::Describe(start.Exception()));
     }
 }
 
@@ -219,23 +247,11 @@ Host::Task<void> WaitAtMost(Host::Task<bool> start, int64_t milliseconds) {
 // ---- Names --------------------------------------------------------------------------------------
 
 AdNetwork AdsConfigUtils::ParseNetwork(const std::optional<std::string>& id) {
-    if (!id) return AdNetwork::Null;
-    if (*id == "ad_mob") return AdNetwork::AdMob;
-    if (*id == "facebook_ads") return AdNetwork::FacebookAds;
-    if (*id == "iron_source") return AdNetwork::IronSource;
-    if (*id == "unity_ads") return AdNetwork::UnityAds;
-    return AdNetwork::Null;
+    return ValueOf(kNetworkNames, id, AdNetwork::Null);
 }
 
 AdFormat AdsConfigUtils::ParseFormat(const std::optional<std::string>& id) {
-    if (!id) return AdFormat::Null;
-    if (*id == "banner") return AdFormat::Banner;
-    if (*id == "rect") return AdFormat::Rectangle;
-    if (*id == "app_open") return AdFormat::AppOpen;
-    if (*id == "interstitial") return AdFormat::Interstitial;
-    if (*id == "rewarded_interstitial") return AdFormat::RewardedInterstitial;
-    if (*id == "rewarded") return AdFormat::Rewarded;
-    return AdFormat::Null;
+    return ValueOf(kFormatNames, id, AdFormat::Null);
 }
 
 // ---- Networks -----------------------------------------------------------------------------------
@@ -254,23 +270,14 @@ void AdMobConfig::OpenTestSuite() {
 }
 
 std::shared_ptr<IAd> AdMobConfig::CreateAd(AdFormat format, const std::string& id) {
-    if (format == AdFormat::Null) return PlainNull();
-    if (!_plugin) return nullptr;
     switch (format) {
-        case AdFormat::Banner:
-            return _plugin->CreateBannerAd(id, AdMobBannerAdSize::Normal);
-        case AdFormat::Rectangle:
-            return _plugin->CreateBannerAd(id, AdMobBannerAdSize::MediumRectangle);
         case AdFormat::AppOpen:
-            return _plugin->CreateAppOpenAd(id);
-        case AdFormat::Interstitial:
-            return _plugin->CreateInterstitialAd(id);
+            return _plugin ? _plugin->CreateAppOpenAd(id) : nullptr;
         case AdFormat::RewardedInterstitial:
-            return _plugin->CreateRewardedInterstitialAd(id);
-        case AdFormat::Rewarded:
-            return _plugin->CreateRewardedAd(id);
+            return _plugin ? _plugin->CreateRewardedInterstitialAd(id) : nullptr;
         default:
-            return PlainNull();
+            return CreateCommonAd(_plugin.get(), format, id, AdMobBannerAdSize::Normal,
+                                  std::optional(AdMobBannerAdSize::MediumRectangle));
     }
 }
 
@@ -284,21 +291,8 @@ void FacebookAdsConfig::AddTestDevice(const std::string& hash) {
 }
 
 std::shared_ptr<IAd> FacebookAdsConfig::CreateAd(AdFormat format, const std::string& id) {
-    switch (format) {
-        case AdFormat::Banner:
-            return _plugin ? _plugin->CreateBannerAd(id, FacebookBannerAdSize::BannerHeight50) : nullptr;
-        case AdFormat::Rectangle:
-            return _plugin ? _plugin->CreateBannerAd(id, FacebookBannerAdSize::RectangleHeight250) : nullptr;
-        case AdFormat::Interstitial:
-            return _plugin ? _plugin->CreateInterstitialAd(id) : nullptr;
-        case AdFormat::Rewarded:
-            return _plugin ? _plugin->CreateRewardedAd(id) : nullptr;
-        case AdFormat::AppOpen:
-        case AdFormat::RewardedInterstitial:
-            return NullFullScreen();
-        default:
-            return PlainNull();
-    }
+    return CreateCommonAd(_plugin.get(), format, id, FacebookBannerAdSize::BannerHeight50,
+                          std::optional(FacebookBannerAdSize::RectangleHeight250));
 }
 
 Host::Task<void> IronSourceConfig::Initialize() {
@@ -307,21 +301,8 @@ Host::Task<void> IronSourceConfig::Initialize() {
 }
 
 std::shared_ptr<IAd> IronSourceConfig::CreateAd(AdFormat format, const std::string& id) {
-    switch (format) {
-        case AdFormat::Banner:
-            return _plugin ? _plugin->CreateBannerAd(id, IronSourceBannerAdSize::Banner) : nullptr;
-        case AdFormat::Rectangle:
-            return _plugin ? _plugin->CreateBannerAd(id, IronSourceBannerAdSize::Rectangle) : nullptr;
-        case AdFormat::Interstitial:
-            return _plugin ? _plugin->CreateInterstitialAd(id) : nullptr;
-        case AdFormat::Rewarded:
-            return _plugin ? _plugin->CreateRewardedAd(id) : nullptr;
-        case AdFormat::AppOpen:
-        case AdFormat::RewardedInterstitial:
-            return NullFullScreen();
-        default:
-            return PlainNull();
-    }
+    return CreateCommonAd(_plugin.get(), format, id, IronSourceBannerAdSize::Banner,
+                          std::optional(IronSourceBannerAdSize::Rectangle));
 }
 
 Host::Task<void> UnityAdsConfig::Initialize() {
@@ -331,36 +312,12 @@ Host::Task<void> UnityAdsConfig::Initialize() {
 }
 
 std::shared_ptr<IAd> UnityAdsConfig::CreateAd(AdFormat format, const std::string& id) {
-    switch (format) {
-        case AdFormat::Banner:
-            return _plugin ? _plugin->CreateBannerAd(id, UnityBannerAdSize::Normal) : nullptr;
-        case AdFormat::Rectangle:
-            return NullBanner();
-        case AdFormat::Interstitial:
-            return _plugin ? _plugin->CreateInterstitialAd(id) : nullptr;
-        case AdFormat::Rewarded:
-            return _plugin ? _plugin->CreateRewardedAd(id) : nullptr;
-        case AdFormat::AppOpen:
-        case AdFormat::RewardedInterstitial:
-            return NullFullScreen();
-        default:
-            return PlainNull();
-    }
+    return CreateCommonAd(_plugin.get(), format, id, UnityBannerAdSize::Normal,
+                          std::optional<UnityBannerAdSize>());
 }
 
 std::shared_ptr<IAd> NullNetworkConfig::CreateAd(AdFormat format, const std::string&) {
-    switch (format) {
-        case AdFormat::Banner:
-        case AdFormat::Rectangle:
-            return NullBanner();
-        case AdFormat::AppOpen:
-        case AdFormat::Interstitial:
-        case AdFormat::RewardedInterstitial:
-        case AdFormat::Rewarded:
-            return NullFullScreen();
-        default:
-            return PlainNull();
-    }
+    return NullAdOf(format);
 }
 
 Host::Task<void> NetworkConfigManager::Initialize() {
@@ -395,15 +352,16 @@ std::shared_ptr<IAd> NetworkConfigManager::CreateAd(AdNetwork network, AdFormat 
         try {
             ad = config->CreateAd(format, id);
         } catch (...) {
-            Host::Log::Warningf("[Ads] The {} network could not create its {} ad: {}", NetworkName(network),
-                                FormatName(format), Cut(Host::Log::Describe(std::current_exception())));
+            Host::Log::Warningf("[Ads] The {} network could not create its {} ad: {}",
+                                NameOf(kNetworkNames, network), NameOf(kFormatNames, format),
+                                Host::Json::Excerpt(Host::Log::Describe(std::current_exception())));
         }
         if (!ad) return PlainNull();
         const IAd* key = ad.get();
         if (auto it = _given.find(key); it != _given.end() && it->second.lock() == ad) {
             Host::Log::Warningf(
                 "[Ads] The {} ad \"{}\" for {} is already in use elsewhere; a null ad takes this place",
-                NetworkName(network), Cut(id, 100), FormatName(format));
+                NameOf(kNetworkNames, network), Host::Json::Excerpt(id), NameOf(kFormatNames, format));
             return PlainNull();
         }
         _given[key] = ad;
@@ -428,8 +386,7 @@ std::shared_ptr<INetworkConfig> NetworkConfig::Parse(const Json& node, const std
             if (const Json* value = Member(node, "time_out")) {
                 const std::string where = Join(path, "time_out");
                 if (Host::Json::KindOf(*value) != Kind::Int32)
-                    Fail(where, "expected a whole number of seconds, got " +
-                                    std::string(Host::Json::KindName(*value)));
+                    FailKind(where, "a whole number of seconds", *value);
                 timeOut = static_cast<int32_t>(Clamp(static_cast<double>(value->get<int64_t>()),
                                                      AdsConfigUtils::kMinTimeOut, AdsConfigUtils::kMaxTimeOut,
                                                      where, notes));
@@ -479,9 +436,7 @@ std::shared_ptr<IAdInstanceConfig<T>> AdInstanceConfig::Parse(AdFormat format, c
             children.push_back(Parse<T>(format, node[i], Index(path, i)));
         return std::make_shared<WaterfallInstanceConfig<T, typename AdKind<T>::Multi>>(std::move(children));
     }
-    if (!node.is_object())
-        Fail(path, "expected an instance object or a waterfall array, got " +
-                       std::string(Host::Json::KindName(node)));
+    if (!node.is_object()) FailKind(path, "an instance object or a waterfall array", node);
     const AdNetwork network = AdsConfigUtils::ParseNetwork(RequiredText(node, "network", path));
     std::string id;
     if (const Json* value = Member(node, "id")) id = TextValue(*value, Join(path, "id")).value_or("");
@@ -572,53 +527,51 @@ std::shared_ptr<IAd> AdConfigManager::CreateAd(AdFormat format) {
 
 // ---- The whole text -----------------------------------------------------------------------------
 
+namespace {
+
+// The objects of the array `key` (none when it is absent), each parsed by `parse`.
+template <typename Config>
+std::vector<std::shared_ptr<Config>> ParseEntries(const Json& node, const char* key, AdsConfigNotes& notes,
+                                                  std::shared_ptr<Config> (*parse)(const Json&,
+                                                                                   const std::string&,
+                                                                                   AdsConfigNotes&)) {
+    std::vector<std::shared_ptr<Config>> entries;
+    const Json* list = Member(node, key);
+    if (!list) return entries;
+    if (!list->is_array()) FailKind(key, "an array", *list);
+    entries.reserve(list->size());
+    for (size_t i = 0; i < list->size(); ++i) {
+        const std::string path = Index(key, i);
+        if (!(*list)[i].is_object()) FailKind(path, "an object", (*list)[i]);
+        entries.push_back(parse((*list)[i], path, notes));
+    }
+    return entries;
+}
+
+}  // namespace
+
 std::shared_ptr<AdsConfig> AdsConfig::Parse(std::string_view text) {
     return ParseNode(Host::Json::Parse(text));
 }
 
 std::shared_ptr<AdsConfig> AdsConfig::ParseNode(const Json& node) {
-    if (!node.is_object()) Fail("", "expected an object, got " + std::string(Host::Json::KindName(node)));
+    if (!node.is_object()) FailKind("", "an object", node);
     AdsConfigNotes notes;
 
-    std::vector<std::shared_ptr<INetworkConfig>> networks;
-    if (const Json* list = Member(node, "networks")) {
-        if (!list->is_array())
-            Fail("networks", "expected an array, got " + std::string(Host::Json::KindName(*list)));
-        networks.reserve(list->size());
-        for (size_t i = 0; i < list->size(); ++i) {
-            const Json& entry = (*list)[i];
-            const std::string path = Index("networks", i);
-            if (!entry.is_object())
-                Fail(path, "expected an object, got " + std::string(Host::Json::KindName(entry)));
-            networks.push_back(NetworkConfig::Parse(entry, path, notes));
-        }
-    }
-    auto networkManager = std::make_shared<NetworkConfigManager>(std::move(networks));
-
-    std::vector<std::shared_ptr<IAdConfig>> ads;
-    if (const Json* list = Member(node, "ads")) {
-        if (!list->is_array())
-            Fail("ads", "expected an array, got " + std::string(Host::Json::KindName(*list)));
-        ads.reserve(list->size());
-        for (size_t i = 0; i < list->size(); ++i) {
-            const Json& entry = (*list)[i];
-            const std::string path = Index("ads", i);
-            if (!entry.is_object())
-                Fail(path, "expected an object, got " + std::string(Host::Json::KindName(entry)));
-            ads.push_back(AdConfig::Parse(entry, path, notes));
-        }
-    }
-    auto adManager = std::make_shared<AdConfigManager>(networkManager, std::move(ads));
+    auto networkManager =
+        std::make_shared<NetworkConfigManager>(ParseEntries(node, "networks", notes, &NetworkConfig::Parse));
+    auto adManager =
+        std::make_shared<AdConfigManager>(networkManager, ParseEntries(node, "ads", notes, &AdConfig::Parse));
 
     if (!notes.clamped.empty()) {
         std::string list;
         for (const std::string& note : notes.clamped) {
             if (!list.empty()) list += ", ";
             list += note;
-            if (list.size() > kLogCut) break;
+            if (list.size() > Host::Json::kExcerptChars) break;
         }
         Host::Log::Warningf("[Ads] The ads configuration had {} value(s) out of range, clamped: {}",
-                            notes.clamped.size(), Cut(std::move(list)));
+                            notes.clamped.size(), Host::Json::Excerpt(list));
     }
     return std::make_shared<AdsConfig>(std::move(networkManager), std::move(adManager));
 }

@@ -5,19 +5,17 @@
 #include "Runtime/Ads/AnalyticsFullScreenAd.h"
 #include "Runtime/Ads/Capper.h"
 #include "host/core/Log.h"
+#include "host/json/Json.h"
 
 namespace Plexo {
 namespace {
-
-constexpr size_t kLogCut = 300;
 
 std::shared_ptr<Internal::AdsConfig> ParseOrEmpty(std::string_view text) {
     try {
         return Internal::AdsConfig::Parse(text);
     } catch (...) {
-        std::string why = Host::Log::Describe(std::current_exception());
-        if (why.size() > kLogCut) why = why.substr(0, kLogCut) + "...";
-        Host::Log::Warningf("[Ads] The ads configuration was refused ({}); running without ads", why);
+        Host::Log::Warningf("[Ads] The ads configuration was refused ({}); running without ads",
+                            Host::Json::Excerpt(Host::Log::Describe(std::current_exception())));
         return Internal::AdsConfig::Parse(std::string_view("{}"));
     }
 }
