@@ -28,6 +28,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Time.h"
+#include "host/core/Utf8.h"
 #include "host/i18n/Catalogue.h"
 #include "host/prefs/Preferences.h"
 #include "host/scene/ComponentRegistry.h"
@@ -119,12 +120,7 @@ Host::Task<void> Launcher::StartUp(Host::Ref<Launcher> self) {
 void Launcher::ShowStartUpError(const std::string& reason) {
     // Cut: the reason may quote a whole damaged text.
     constexpr size_t kMaxReason = 300;
-    startUpError_ = reason;
-    if (reason.size() > kMaxReason) {
-        size_t cut = kMaxReason;
-        while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;  // whole characters
-        startUpError_ = reason.substr(0, cut) + "...";
-    }
+    startUpError_ = reason.size() > kMaxReason ? std::string(Host::Utf8Prefix(reason, kMaxReason)) + "..." : reason;
     Host::Log::Errorf("[Launcher] start-up stopped at {}%: {}", lastProgress_, startUpError_);
     Host::UI::Text* caption = loadText.Get();
     if (Host::UI::Text* detail = errorText.Get()) {

@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "host/core/Utf8.h"
+
 namespace Host::Json {
 namespace {
 
@@ -101,10 +103,7 @@ std::optional<OrderedJson> TryParse(std::string_view text, std::string* error) {
 
 std::string Excerpt(std::string_view text) {
     if (text.size() <= kExcerptChars) return std::string(text);
-    size_t end = kExcerptChars;
-    // Back up over continuation bytes so the cut never splits a character.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+    return std::string(Utf8Prefix(text, kExcerptChars)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string Dump(const OrderedJson& value) {

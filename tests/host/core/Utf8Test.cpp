@@ -1,0 +1,40 @@
+#include "host/core/Utf8.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Utf8Test, APrefixNeverSplitsACharacter) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t maxBytes;
+        std::string expected;
+    };
+    const std::string e = "\xC3\xA9";           // two bytes
+    const std::string kana = "\xE3\x81\x82";    // three bytes
+    const std::string emoji = "\xF0\x9F\x98\x80";  // four bytes
+    const Case cases[] = {
+        {"short enough", "abc", 5, "abc"},
+        {"exactly the size", "abcde", 5, "abcde"},
+        {"ascii cut", "abcdef", 4, "abcd"},
+        {"cut after a whole two-byte letter", "a" + e + e, 3, "a" + e},
+        {"cut inside a two-byte letter", e + e, 3, e},
+        {"cut after the first of three bytes", "x" + kana, 2, "x"},
+        {"cut after the second of three bytes", "x" + kana, 3, "x"},
+        {"three-byte letter whole", "x" + kana + "y", 4, "x" + kana},
+        {"inside a four-byte letter", emoji + emoji, 7, emoji},
+        {"nothing fits", emoji, 3, ""},
+        {"no room", "abc", 0, ""},
+        {"empty", "", 3, ""},
+        {"only continuation bytes", "\x80\x80\x80\x80", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::string(Host::Utf8Prefix(c.text, c.maxBytes)), c.expected);
+    }
+}
+
+}  // namespace
