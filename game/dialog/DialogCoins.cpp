@@ -106,30 +106,23 @@ void DialogCoins::OnBuyClicked(StoreItem storeItem) {
         IsClicked = false;
         return;
     }
-    DialogNotEnough* notice = DialogNotEnough::Create();
+    DialogNotEnough* notice = DialogNotEnough::ShowNotice(Canvas(), Host::I18n::Catalogue::Get("not_enough_gems"));
     if (!notice) {
         IsClicked = false;
         return;
     }
-    notice->SetDiscription(Host::I18n::Catalogue::Get("not_enough_gems"));
-    notice->SetCanResumeGame(true);
     Host::Ref<DialogCoins> self(this);
     notice->OnDidHide([self] {
         if (!self) return;
         self->IsClicked = false;
         self->OnGemsButtonClicked();
     });
-    notice->Show(Canvas(), true);
 }
 
 void DialogCoins::OnAdsClicked(StoreItem) { OnAdsClicked(std::string("dialog_shop_coins")); }
 
 void DialogCoins::OnAdsClicked(const std::string& category) {
-    HideLockScreen();
-    if (DialogLockScreen* lock = DialogLockScreen::Create()) {
-        lockScreen = lock;
-        lock->Show(Canvas(), true);
-    }
+    lockScreen.Show(Canvas());
     Host::Ref<DialogCoins> self(this);
     Manager::AdsContoller::GetInstance().ShowRewardedAd(
         Canvas(), category,
@@ -146,7 +139,7 @@ void DialogCoins::GetReward() {
     // A reward beyond the quota (a late ad after the last one) pays nothing.
     if (!row || !wallet || !row->IsAvailable()) {
         Host::Log::Warning("[DialogCoins] a free-coins reward with no quota left; nothing paid");
-        HideLockScreen();
+        lockScreen.Hide();
         return;
     }
     const int64_t coins = int64_t(wallet->Coins()) + row->Amount();
@@ -155,12 +148,12 @@ void DialogCoins::GetReward() {
     if (row->IsAvailable())
         ShowWatchMoreGems(row->Amount());
     else
-        HideLockScreen();
+        lockScreen.Hide();
 }
 
 void DialogCoins::ShowWatchMoreGems(int32_t amount) {
     Host::Log::Debug("ShowWatchMoreGems");
-    HideLockScreen();
+    lockScreen.Hide();
     DialogWatchMoreCoins* more = DialogWatchMoreCoins::Create();
     if (!more) return;
     more->Initialize(amount);
@@ -170,17 +163,8 @@ void DialogCoins::ShowWatchMoreGems(int32_t amount) {
 }
 
 void DialogCoins::ShowNoVideoDialog(const std::string& text) {
-    HideLockScreen();
-    if (DialogNotEnough* notice = DialogNotEnough::Create()) {
-        notice->SetDiscription(text);
-        notice->SetCanResumeGame(true);
-        notice->Show(Canvas(), true);
-    }
-}
-
-void DialogCoins::HideLockScreen() {
-    if (DialogLockScreen* lock = lockScreen.Get()) lock->HideImmediately();
-    lockScreen = nullptr;
+    lockScreen.Hide();
+    DialogNotEnough::ShowNotice(Canvas(), text);
 }
 
 void DialogCoins::OnGemsButtonClicked() {

@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "game/dialog/Dialog.h"
+#include "game/dialog/DialogWaiting.h"
 #include "game/ui/ShopRows.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 
 namespace Ironvale::Dialog {
-
-class DialogLockScreen;
 
 /// The coin shop: coin packs for gems, and free coins for a rewarded ad within their quota.
 class DialogCoins : public Dialog<DialogCoins> {
@@ -48,11 +47,10 @@ protected:
 
 private:
     void ShowAmounts();
-    void HideLockScreen();
 
     bool IsClicked = false;
     bool IsClick = false;
-    Host::Ref<DialogLockScreen> lockScreen;
+    LockScreenSlot lockScreen;
 };
 
 }  // namespace Ironvale::Dialog

@@ -84,11 +84,7 @@ void DialogGems::ShowAmounts() {
 void DialogGems::OnAdsClicked(int32_t) { OnAdsClicked(std::string("dialog_iap_shop_gems")); }
 
 void DialogGems::OnAdsClicked(const std::string& category) {
-    HideLockScreen();
-    if (DialogLockScreen* lock = DialogLockScreen::Create()) {
-        lockScreen = lock;
-        lock->Show(Canvas(), true);
-    }
+    lockScreen.Show(Canvas());
     Host::Ref<DialogGems> self(this);
     Manager::AdsContoller::GetInstance().ShowRewardedAd(
         Canvas(), category,
@@ -102,7 +98,7 @@ void DialogGems::GetReward() {
     auto wallet = PendingServices::TryResolve<StoreManager>();
     if (!row || !wallet || !row->IsAvailable()) {
         Host::Log::Warning("[DialogGems] a free-gems reward with no quota left; nothing paid");
-        HideLockScreen();
+        lockScreen.Hide();
         return;
     }
     int32_t amount = 0;
@@ -116,11 +112,11 @@ void DialogGems::GetReward() {
     if (row->IsAvailable())
         ShowWatchMoreGems();
     else
-        HideLockScreen();
+        lockScreen.Hide();
 }
 
 void DialogGems::ShowWatchMoreGems() {
-    HideLockScreen();
+    lockScreen.Hide();
     DialogWatchMore* more = DialogWatchMore::Create();
     if (!more) return;
     Host::Ref<DialogGems> self(this);
@@ -129,17 +125,8 @@ void DialogGems::ShowWatchMoreGems() {
 }
 
 void DialogGems::ShowNoVideoDialog(const std::string& text) {
-    HideLockScreen();
-    if (DialogNotEnough* notice = DialogNotEnough::Create()) {
-        notice->SetDiscription(text);
-        notice->SetCanResumeGame(true);
-        notice->Show(Canvas(), true);
-    }
-}
-
-void DialogGems::HideLockScreen() {
-    if (DialogLockScreen* lock = lockScreen.Get()) lock->HideImmediately();
-    lockScreen = nullptr;
+    lockScreen.Hide();
+    DialogNotEnough::ShowNotice(Canvas(), text);
 }
 
 void DialogGems::OnCoinButtonClicked() {

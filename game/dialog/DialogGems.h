@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "game/dialog/Dialog.h"
+#include "game/dialog/DialogWaiting.h"
 #include "game/ui/ShopRows.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 
 namespace Ironvale::Dialog {
-
-class DialogLockScreen;
 
 /// The gem shop: free gems for a rewarded ad within their quota. The packages sold for money are
 /// listed but out of reach: this build takes no payments.
@@ -47,11 +46,10 @@ protected:
 
 private:
     void ShowAmounts();
-    void HideLockScreen();
     GemShopFree* FreeRow() const;
 
     bool IsClicked = false;
-    Host::Ref<DialogLockScreen> lockScreen;
+    LockScreenSlot lockScreen;
 };
 
 }  // namespace Ironvale::Dialog

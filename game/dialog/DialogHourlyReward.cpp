@@ -188,12 +188,6 @@ void DialogHourlyReward::OnCloseRewardNotify() {
     if (auto* panel = rewardNotifyPanel.Get()) panel->SetActive(false);
 }
 
-void DialogHourlyReward::ShowNoVideoDialog(const std::string& text) {
-    if (DialogNotEnough* notice = DialogNotEnough::Create()) {
-        notice->SetDiscription(text);
-        notice->SetCanResumeGame(true);
-        notice->Show(Canvas(), true);
-    }
-}
+void DialogHourlyReward::ShowNoVideoDialog(const std::string& text) { DialogNotEnough::ShowNotice(Canvas(), text); }
 
 }  // namespace Ironvale::Dialog

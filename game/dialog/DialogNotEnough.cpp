@@ -23,6 +23,15 @@ void DialogNotEnough::SetDiscription(const std::string& description) {
     if (auto* text = Description.Get()) text->SetText(description);
 }
 
+DialogNotEnough* DialogNotEnough::ShowNotice(Host::UI::Canvas* canvas, const std::string& text) {
+    DialogNotEnough* notice = Create();
+    if (!notice) return nullptr;
+    notice->SetDiscription(text);
+    notice->SetCanResumeGame(true);
+    notice->Show(canvas, true);
+    return notice;
+}
+
 void DialogNotEnough::OnOkButtonClicked() {
     if (isClicked) return;
     isClicked = true;

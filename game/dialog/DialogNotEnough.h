@@ -20,6 +20,10 @@ public:
     bool CanResumeGame() const { return canResumeGame; }
     void SetCanResumeGame(bool value) { canResumeGame = value; }
 
+    /// The notice with `text`, resuming the game when it closes, shown on `canvas` pausing it; null
+    /// when its template is missing.
+    static DialogNotEnough* ShowNotice(Host::UI::Canvas* canvas, const std::string& text);
+
     /// Bound to the OK button.
     void OnOkButtonClicked();
 

@@ -133,11 +133,7 @@ void DialogSubscriptionGift::Awake() {
 void DialogSubscriptionGift::Start() {
     if (!IsInternetReachable()) {
         Hide(true);
-        if (DialogNotEnough* notice = DialogNotEnough::Create()) {
-            notice->SetDiscription(Host::I18n::Catalogue::Get("internet_require"));
-            notice->SetCanResumeGame(true);
-            notice->Show(Canvas(), true);
-        }
+        DialogNotEnough::ShowNotice(Canvas(), Host::I18n::Catalogue::Get("internet_require"));
         return;
     }
     Init(nullptr);
@@ -288,13 +284,7 @@ void DialogSubscriptionGift::OnReceiveReward(SubscriptionGiftTab* tab, const Rew
         if (tab) tab->UpdateState(GiftState::Claimed);
 }
 
-void DialogSubscriptionGift::ShowNoVideoDialog(const std::string& text) {
-    if (DialogNotEnough* notice = DialogNotEnough::Create()) {
-        notice->SetDiscription(text);
-        notice->SetCanResumeGame(true);
-        notice->Show(Canvas(), true);
-    }
-}
+void DialogSubscriptionGift::ShowNoVideoDialog(const std::string& text) { DialogNotEnough::ShowNotice(Canvas(), text); }
 
 void DialogSubscriptionGift::HasAvailableGift(const std::function<void(bool)>& callback) {
     Init([&] {

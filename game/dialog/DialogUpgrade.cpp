@@ -717,12 +717,7 @@ void DialogUpgrade::OnButtonUnlockSoldierByAdClicked() {
     Host::Ref<DialogUpgrade> self(this);
     Host::Ref<Engine::UI::EntityUpgrade> row(entity);
     auto notice = [self](const char* key) {
-        if (!self) return;
-        auto* dialog = DialogNotEnough::Create();
-        if (!dialog) return;
-        dialog->SetDiscription(Host::I18n::Catalogue::Get(key));
-        dialog->SetCanResumeGame(true);
-        dialog->Show(self->Canvas(), true);
+        if (self) DialogNotEnough::ShowNotice(self->Canvas(), Host::I18n::Catalogue::Get(key));
     };
     Manager::AdsContoller::GetInstance().ShowRewardedAd(
         Canvas(), "reward_gem_gameplay_scene", [notice] { notice("no_video"); },

@@ -32,6 +32,18 @@ void StartSpinner(Host::Component* owner, Host::UI::RectTransform* spinner) {
         .SetTarget(Host::Ref<Host::Object>(owner));
 }
 
+DialogLockScreen* LockScreenSlot::Show(Host::UI::Canvas* canvas) {
+    Hide();
+    lock = DialogLockScreen::Create();
+    if (DialogLockScreen* shown = lock.Get()) shown->Show(canvas, true);
+    return lock.Get();
+}
+
+void LockScreenSlot::Hide() {
+    if (DialogLockScreen* shown = lock.Get()) shown->HideImmediately();
+    lock = nullptr;
+}
+
 void DialogWaiting::Start() { StartSpinner(this, waitingRun.Get()); }
 
 void DialogLockScreen::Start() { StartSpinner(this, waitingRun.Get()); }

@@ -30,6 +30,18 @@ protected:
     void Start() override;
 };
 
+/// The lock screen an opener keeps up while an ad runs: at most one, taken down at once.
+class LockScreenSlot {
+public:
+    /// Takes down the one up, then shows a new one on `canvas`, pausing; null when none could be made.
+    DialogLockScreen* Show(Host::UI::Canvas* canvas);
+    /// Takes the lock screen down at once (time scale 1), when one is up.
+    void Hide();
+
+private:
+    Host::Ref<DialogLockScreen> lock;
+};
+
 /// Starts the endless turn of `spinner` for `owner`.
 void StartSpinner(Host::Component* owner, Host::UI::RectTransform* spinner);
 

@@ -44,29 +44,10 @@ int32_t Add(int32_t have, int32_t more) {
     return static_cast<int32_t>(std::min<int64_t>(int64_t(have) + std::max(more, 0), INT32_MAX));
 }
 
-}  // namespace
+// The stand-alone rows show their lock screen, offers and notices on the canvas they stand on.
+Host::UI::Canvas* CanvasOf(Host::Component* row) { return row->GetComponentInParent<Host::UI::Canvas>(); }
 
-/// The ad cycle the stand-alone rows share: the lock screen while the ad runs, the notices when it
-/// does not pay.
-struct RowAds {
-    static Host::UI::Canvas* CanvasOf(Host::Component* row) { return row->GetComponentInParent<Host::UI::Canvas>(); }
-    static Host::Component* ShowLock(Host::Component* row) {
-        auto* lock = Ironvale::Dialog::DialogLockScreen::Create();
-        if (lock) lock->Show(CanvasOf(row), true);
-        return lock;
-    }
-    static void HideLock(Host::Ref<Host::Component>& lock) {
-        if (auto* l = dynamic_cast<Ironvale::Dialog::DialogLockScreen*>(lock.Get())) l->HideImmediately();
-        lock = nullptr;
-    }
-    static void Notice(Host::Component* row, const std::string& text) {
-        if (auto* notice = Ironvale::Dialog::DialogNotEnough::Create()) {
-            notice->SetDiscription(text);
-            notice->SetCanResumeGame(true);
-            notice->Show(CanvasOf(row), true);
-        }
-    }
-};
+}  // namespace
 
 void CoinShop::Awake() {
     Host::Ref<CoinShop> self(this);
@@ -147,7 +128,7 @@ void CoinShopFreeUpgrade::Start() {
 
 void CoinShopFreeUpgrade::OnDestroy() {
     if (auto store = PendingServices::TryResolve<FreeDataManager>()) store->RemoveFreeCoinsAdsChanged(callbackToken);
-    HideLockScreen();
+    lockScreen.Hide();
 }
 
 void CoinShopFreeUpgrade::CheckToHideButton() {
@@ -155,11 +136,10 @@ void CoinShopFreeUpgrade::CheckToHideButton() {
 }
 
 void CoinShopFreeUpgrade::ShowRewarded(const std::string& category) {
-    HideLockScreen();
-    lockScreen = RowAds::ShowLock(this);
+    lockScreen.Show(CanvasOf(this));
     Host::Ref<CoinShopFreeUpgrade> self(this);
     Ironvale::Manager::AdsContoller::GetInstance().ShowRewardedAd(
-        RowAds::CanvasOf(this), category,
+        CanvasOf(this), category,
         [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
         [self] { if (self) self->GetReward(); },
         [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
@@ -169,7 +149,7 @@ void CoinShopFreeUpgrade::GetReward() {
     auto wallet = PendingServices::TryResolve<Ironvale::Manager::StoreManager>();
     if (!wallet || !IsAvailable()) {
         Host::Log::Warning("[CoinShopFreeUpgrade] a free-coins reward with no quota left; nothing paid");
-        HideLockScreen();
+        lockScreen.Hide();
         return;
     }
     const int32_t amount = Amount();
@@ -178,25 +158,23 @@ void CoinShopFreeUpgrade::GetReward() {
     if (IsAvailable())
         ShowWatchMoreCoins();
     else
-        HideLockScreen();
+        lockScreen.Hide();
 }
 
 void CoinShopFreeUpgrade::ShowWatchMoreCoins() {
-    HideLockScreen();
+    lockScreen.Hide();
     auto* more = Ironvale::Dialog::DialogWatchMoreCoins::Create();
     if (!more) return;
     more->Initialize(Amount());
     Host::Ref<CoinShopFreeUpgrade> self(this);
     more->OnMoreWatchOK.push_back([self] { if (self) self->ShowRewarded("dialog_watch_more_coin"); });
-    more->Show(RowAds::CanvasOf(this), true);
+    more->Show(CanvasOf(this), true);
 }
 
 void CoinShopFreeUpgrade::ShowNoVideoDialog(const std::string& text) {
-    HideLockScreen();
-    RowAds::Notice(this, text);
+    lockScreen.Hide();
+    Ironvale::Dialog::DialogNotEnough::ShowNotice(CanvasOf(this), text);
 }
-
-void CoinShopFreeUpgrade::HideLockScreen() { RowAds::HideLock(lockScreen); }
 
 void GemShop::Awake() {
     Host::Ref<GemShop> self(this);
@@ -222,7 +200,7 @@ void FlashRemainText(Host::UI::Text* text) {
 
 }  // namespace Engine::UI
 
-using Engine::UI::RowAds;
+using Engine::UI::CanvasOf;
 
 HOST_REGISTER_COMPONENT(GemShopFree, "GemShopFree");
 HOST_REGISTER_COMPONENT(GemShopFreeBooster, "GemShopFreeBooster");
@@ -292,7 +270,7 @@ void GemShopFreeBooster::Begin() {
 void GemShopFreeBooster::OnDestroy() {
     if (auto store = Ironvale::Manager::PendingServices::TryResolve<Ironvale::Manager::FreeDataManager>())
         store->RemoveFreeGemsAdsChanged(callbackToken);
-    HideLockScreen();
+    lockScreen.Hide();
 }
 
 void GemShopFreeBooster::CheckToHideButton() {
@@ -301,27 +279,24 @@ void GemShopFreeBooster::CheckToHideButton() {
 
 void GemShopFreeBooster::ShowAd(const std::string& category) {
     if (!IsAvailable()) return;
-    HideLockScreen();
-    auto* lock = Ironvale::Dialog::DialogLockScreen::Create();
+    Ironvale::Dialog::DialogLockScreen* lock = lockScreen.Show(CanvasOf(this));
     if (!lock) return;
-    lockScreen = lock;
     Host::Ref<GemShopFreeBooster> self(this);
     lock->OnDidShow([self, category] {
         if (!self) return;
         Ironvale::Manager::AdsContoller::GetInstance().ShowRewardedAd(
-            RowAds::CanvasOf(self.Get()), category,
+            CanvasOf(self.Get()), category,
             [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
             [self] { if (self) self->GetReward(); },
             [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
     });
-    lock->Show(RowAds::CanvasOf(this), true);
 }
 
 void GemShopFreeBooster::GetReward() {
     auto wallet = Ironvale::Manager::PendingServices::TryResolve<Ironvale::Manager::StoreManager>();
     if (!wallet || !IsAvailable()) {
         Host::Log::Warning("[GemShopFreeBooster] a free-gems reward with no quota left; nothing paid");
-        HideLockScreen();
+        lockScreen.Hide();
         return;
     }
     int32_t amount = 0;
@@ -335,21 +310,19 @@ void GemShopFreeBooster::GetReward() {
     if (IsAvailable())
         ShowWatchMoreGems();
     else
-        HideLockScreen();
+        lockScreen.Hide();
 }
 
 void GemShopFreeBooster::ShowWatchMoreGems() {
-    HideLockScreen();
+    lockScreen.Hide();
     auto* more = Ironvale::Dialog::DialogWatchMore::Create();
     if (!more) return;
     Host::Ref<GemShopFreeBooster> self(this);
     more->OnMoreWatchOK.push_back([self] { if (self) self->ShowAdWatchMore(); });
-    more->Show(RowAds::CanvasOf(this), true);
+    more->Show(CanvasOf(this), true);
 }
 
 void GemShopFreeBooster::ShowNoVideoDialog(const std::string& text) {
-    HideLockScreen();
-    RowAds::Notice(this, text);
+    lockScreen.Hide();
+    Ironvale::Dialog::DialogNotEnough::ShowNotice(CanvasOf(this), text);
 }
-
-void GemShopFreeBooster::HideLockScreen() { RowAds::HideLock(lockScreen); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/dialog/DialogWaiting.h"
 #include "game/shop/FreeQuota.h"
 #include "host/core/Component.h"
 #include "host/scene/Fields.h"
@@ -97,9 +98,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void HideLockScreen();
     int callbackToken = 0;
-    Host::Ref<Host::Component> lockScreen;
+    Ironvale::Dialog::LockScreenSlot lockScreen;
 };
 
 /// A row of the gem shop. Packages bought with money have no buy button in this build.
@@ -170,7 +170,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void HideLockScreen();
     int callbackToken = 0;
-    Host::Ref<Host::Component> lockScreen;
+    Ironvale::Dialog::LockScreenSlot lockScreen;
 };

@@ -108,11 +108,7 @@ void UIMercenary::ShowNoVideo() { ShowError(Host::I18n::Catalogue::Get("no_video
 void UIMercenary::ShowCancelVideo() { ShowError(Host::I18n::Catalogue::Get("cancel_video")); }
 
 void UIMercenary::ShowError(const std::string& text) {
-    auto* notice = Dialog::DialogNotEnough::Create();
-    if (!notice) return;
-    notice->SetDiscription(text);
-    notice->SetCanResumeGame(true);
-    notice->Show(m_Dialog ? m_Dialog->Canvas() : nullptr, true);
+    Dialog::DialogNotEnough::ShowNotice(m_Dialog ? m_Dialog->Canvas() : nullptr, text);
 }
 
 }  // namespace Ironvale

@@ -386,11 +386,7 @@ void UpgradeControl::OnWatchRewardVideoSuccess(EntityType type, int32_t skillInd
 void UpgradeControl::ShowNoVideoDialog(const std::string& text) {
     _lockAdsButton = false;
     auto* dialog = dialogUpgrade.Get();
-    auto* notice = Ironvale::Dialog::DialogNotEnough::Create();
-    if (!notice) return;
-    notice->SetDiscription(text);
-    notice->SetCanResumeGame(true);
-    notice->Show(dialog ? dialog->Canvas() : nullptr, true);
+    Ironvale::Dialog::DialogNotEnough::ShowNotice(dialog ? dialog->Canvas() : nullptr, text);
 }
 
 void UpgradeControl::OnSkipByGemButtonClick() {
