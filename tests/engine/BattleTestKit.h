@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/activity/Activities.h"
@@ -22,6 +23,7 @@
 #include "engine/manager/DefaultEntityManager.h"
 #include "engine/manager/IFightManager.h"
 #include "engine/manager/ILevelManager.h"
+#include "engine/manager/IRecord.h"
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
 #include "host/physics/PhysicsWorld.h"
@@ -117,6 +119,42 @@ public:
     void ProcessFighting() override {
         if (onProcess) onProcess();
     }
+};
+
+/// The player record's flags as a test sets them: no empire on either side and no trial until set.
+struct RecordFlags : Manager::IRecord {
+    bool roman = false, viking = false, japan = false, egypt = false, mongolia = false;
+    bool enemyRoman = false, enemyViking = false, enemyJapan = false, enemyEgypt = false, enemyMongolia = false;
+    bool trial = false;
+
+    /// Sets the player's empire from its id ("roman", "viking", "japan", "egypt", "mongolia"; else none).
+    void SetPlayerEmpire(std::string_view id) {
+        roman = id == "roman";
+        viking = id == "viking";
+        japan = id == "japan";
+        egypt = id == "egypt";
+        mongolia = id == "mongolia";
+    }
+
+    bool IsRoman() const override { return roman; }
+    bool IsViking() const override { return viking; }
+    bool IsJapan() const override { return japan; }
+    bool IsEgypt() const override { return egypt; }
+    bool IsMongolia() const override { return mongolia; }
+    bool IsEnemyRoman() const override { return enemyRoman; }
+    bool IsEnemyViking() const override { return enemyViking; }
+    bool IsEnemyJapan() const override { return enemyJapan; }
+    bool IsEnemyEgypt() const override { return enemyEgypt; }
+    bool IsEnemyMongolia() const override { return enemyMongolia; }
+    bool IsTrial() const override { return trial; }
+};
+
+/// Record flags installed as the current record while alive.
+struct InstalledRecord : RecordFlags {
+    InstalledRecord() { SetCurrent(this); }
+    ~InstalledRecord() override { SetCurrent(nullptr); }
+    InstalledRecord(const InstalledRecord&) = delete;
+    InstalledRecord& operator=(const InstalledRecord&) = delete;
 };
 
 /// A headless runtime and a hub with the battle's four activities in the battle's order.

@@ -16,7 +16,6 @@
 #include "engine/MechanicsTestKit.h"
 #include "engine/entities/EnemyControl.h"
 #include "engine/manager/DefaultControlManager.h"
-#include "engine/manager/IRecord.h"
 #include "host/core/Clock.h"
 #include "host/core/Random.h"
 
@@ -181,27 +180,6 @@ public:
 private:
     std::shared_ptr<Host::FakeWallClock> clock_;
     std::shared_ptr<const Host::WallClock> previous_;
-};
-
-/// A record whose trial flag the test sets; installed while alive.
-class TrialRecord : public Engine::Manager::IRecord {
-public:
-    explicit TrialRecord(bool trial) : trial_(trial) { Engine::Manager::IRecord::SetCurrent(this); }
-    ~TrialRecord() override { Engine::Manager::IRecord::SetCurrent(nullptr); }
-    bool IsRoman() const override { return false; }
-    bool IsViking() const override { return false; }
-    bool IsJapan() const override { return false; }
-    bool IsEgypt() const override { return false; }
-    bool IsMongolia() const override { return false; }
-    bool IsEnemyRoman() const override { return false; }
-    bool IsEnemyViking() const override { return false; }
-    bool IsEnemyJapan() const override { return false; }
-    bool IsEnemyEgypt() const override { return false; }
-    bool IsEnemyMongolia() const override { return false; }
-    bool IsTrial() const override { return trial_; }
-
-private:
-    bool trial_;
 };
 
 /// A battle world with both sides' control managers and a scripted level manager installed.

@@ -23,7 +23,6 @@
 #include "engine/manager/DefaultMineManager.h"
 #include "engine/manager/IArmyCoordinator.h"
 #include "engine/manager/IPreloadManager.h"
-#include "engine/manager/IRecord.h"
 #include "engine/strategy/provider/EntityProvider.h"
 #include "host/scene/Template.h"
 
@@ -66,24 +65,6 @@ public:
         for (const auto& r : requests) n += r.type == type;
         return n;
     }
-};
-
-/// The player record's flags as a test sets them; installed while alive.
-struct TestRecord : Engine::Manager::IRecord {
-    bool mongolia = false, egypt = false, trial = false;
-    TestRecord() { SetCurrent(this); }
-    ~TestRecord() override { SetCurrent(nullptr); }
-    bool IsRoman() const override { return false; }
-    bool IsViking() const override { return false; }
-    bool IsJapan() const override { return false; }
-    bool IsEgypt() const override { return egypt; }
-    bool IsMongolia() const override { return mongolia; }
-    bool IsEnemyRoman() const override { return false; }
-    bool IsEnemyViking() const override { return false; }
-    bool IsEnemyJapan() const override { return false; }
-    bool IsEnemyEgypt() const override { return false; }
-    bool IsEnemyMongolia() const override { return false; }
-    bool IsTrial() const override { return trial; }
 };
 
 /// Shell services that also hold the carry-over bonus troops and record the booster events.

@@ -22,7 +22,6 @@
 #include "engine/manager/DefaultFactionManager.h"
 #include "engine/manager/DefaultFightManager.h"
 #include "engine/manager/IBattleSettings.h"
-#include "engine/manager/IRecord.h"
 #include "engine/strategy/provider/EntityCreator.h"
 #include "engine/strategy/provider/EntityProvider.h"
 #include "engine/strategy/provider/PoolableProvider.h"
@@ -107,24 +106,6 @@ public:
     }
     bool SoundEnabled() const override { return sound; }
     Host::Event<bool>& EventSFXChanged() override { return changed; }
-};
-
-/// The player's and the enemy's empires as a test sets them. Installed while alive.
-class Empires : public Engine::Manager::IRecord {
-public:
-    Empires() { Engine::Manager::IRecord::SetCurrent(this); }
-    ~Empires() override { Engine::Manager::IRecord::SetCurrent(nullptr); }
-    std::string player, enemy;  // "roman", "viking", "japan", "egypt", "mongolia" or empty
-    bool IsRoman() const override { return player == "roman"; }
-    bool IsViking() const override { return player == "viking"; }
-    bool IsJapan() const override { return player == "japan"; }
-    bool IsEgypt() const override { return player == "egypt"; }
-    bool IsMongolia() const override { return player == "mongolia"; }
-    bool IsEnemyRoman() const override { return enemy == "roman"; }
-    bool IsEnemyViking() const override { return enemy == "viking"; }
-    bool IsEnemyJapan() const override { return enemy == "japan"; }
-    bool IsEnemyEgypt() const override { return enemy == "egypt"; }
-    bool IsEnemyMongolia() const override { return enemy == "mongolia"; }
 };
 
 /// The army folder of an empire id ("" for the basic army).

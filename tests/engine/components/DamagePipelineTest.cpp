@@ -8,7 +8,6 @@
 
 #include "engine/MechanicsTestKit.h"
 #include "engine/components/PointComponent.h"
-#include "engine/manager/IRecord.h"
 #include "engine/strategy/weapon/IWeapon.h"
 #include "engine/ui/DamageTextPool.h"
 #include "engine/ui/HealthBar.h"
@@ -376,25 +375,10 @@ TEST(Shootable, BoostersApplyOnTheStepTheyChangeAndTheWeaponRunsOnTheScaledStep)
     w.hub->SetControlManager(nullptr);
 }
 
-class JapanRecord : public Engine::Manager::IRecord {
-public:
-    JapanRecord() { SetCurrent(this); }
-    ~JapanRecord() override { SetCurrent(nullptr); }
-    bool IsRoman() const override { return false; }
-    bool IsViking() const override { return false; }
-    bool IsJapan() const override { return true; }
-    bool IsEgypt() const override { return false; }
-    bool IsMongolia() const override { return false; }
-    bool IsEnemyRoman() const override { return false; }
-    bool IsEnemyViking() const override { return false; }
-    bool IsEnemyJapan() const override { return false; }
-    bool IsEnemyEgypt() const override { return false; }
-    bool IsEnemyMongolia() const override { return false; }
-};
-
 TEST(Shootable, AJapanesePlayerDoublesTheSpeedOfUndyingUnitsOfBothSides) {
     World w;
-    JapanRecord japan;
+    InstalledRecord japan;
+    japan.japan = true;
     Engine::Manager::DefaultControlManager control, enemyControl;
     w.hub->SetControlManager(&control);
     w.hub->SetEnemyControlManager(&enemyControl);

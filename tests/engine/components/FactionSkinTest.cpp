@@ -12,22 +12,8 @@ using Engine::Components::SpineAnimation;
 
 namespace {
 
-struct TestRecord : Engine::Manager::IRecord {
-    bool roman = false, viking = false, enemyRoman = false, enemyViking = false, enemyEgypt = false;
-    bool IsRoman() const override { return roman; }
-    bool IsViking() const override { return viking; }
-    bool IsJapan() const override { return false; }
-    bool IsEgypt() const override { return false; }
-    bool IsMongolia() const override { return false; }
-    bool IsEnemyRoman() const override { return enemyRoman; }
-    bool IsEnemyViking() const override { return enemyViking; }
-    bool IsEnemyJapan() const override { return false; }
-    bool IsEnemyEgypt() const override { return enemyEgypt; }
-    bool IsEnemyMongolia() const override { return false; }
-};
-
 struct RecordScope {
-    explicit RecordScope(const TestRecord& r) { Engine::Manager::IRecord::SetCurrent(&r); }
+    explicit RecordScope(const RecordFlags& r) { Engine::Manager::IRecord::SetCurrent(&r); }
     ~RecordScope() { Engine::Manager::IRecord::SetCurrent(nullptr); }
 };
 
@@ -39,11 +25,11 @@ TEST(FactionComponent, SkinsBySideEmpireAndLevel) {
         FactionType side;
         EntityType type;
         bool unitRome;
-        TestRecord record;
+        RecordFlags record;
         int skill;
         std::string skin;
     };
-    TestRecord none, roman, enemyViking, enemyRoman;
+    RecordFlags none, roman, enemyViking, enemyRoman;
     roman.roman = true;
     enemyViking.enemyViking = true;
     enemyRoman.enemyRoman = true;

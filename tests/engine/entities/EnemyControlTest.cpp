@@ -392,7 +392,8 @@ TEST(EnemyControlDefenseWave, AboveLevel25ATenthOfTheArmyGoesAtHalfSecondSpacing
 }
 
 TEST(EnemyControlDefenseWave, ATrialSendsItsOwnArmyAndNeverStartsTheTimer) {
-    TrialRecord trial(true);
+    InstalledRecord record;
+    record.trial = true;
     Controlled<EnemyControlDefense> c(Plan({0, 1, 1, 1, 1, 1}, {}, 3, 1), 30);
     c.Begin();
     EXPECT_EQ(c.control->LowLevel(), 30);

@@ -123,8 +123,8 @@ TEST(WizardCasts, DartsForTheJapanesePlayerAndAFixedBeatForTheEnemyMageAgainstTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.player) + (c.side == FactionType::Ally ? " ally" : " enemy"));
-        Empires empires;
-        empires.player = c.player;
+        InstalledRecord empires;
+        empires.SetPlayerEmpire(c.player);
         UnitWorld w;
         EntityCreator record = Record("Wizard", 100, {1, 2}, 2.4f, 6);
         auto* mage = w.Spawn<Wizard>("Wizard", c.side, 0, 0, "", &record);

@@ -77,8 +77,8 @@ TEST(SoldierDamageRule, ArrowsShieldsPoisonJapaneseBladesAndMongolianGiants) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UnitWorld w;
-        Empires empires;
-        empires.player = c.playerEmpire;
+        InstalledRecord empires;
+        empires.SetPlayerEmpire(c.playerEmpire);
         RangeRandom random;
         random.Always(1, 101, 100);  // the defence roll never blocks
         for (int d : c.blockDraws) random.Script(0, 2, {d});
@@ -126,8 +126,8 @@ TEST(SoldierDamageRule, AUnitHitWhileAttackingAStatueTurnsToItsAttacker) {
 
 TEST(SoldierPoison, OnePoisonPerUnitTicksOfPoisonDamagePlusOneUntilDeath) {
     UnitWorld w;
-    Empires empires;
-    empires.player = "mongolia";
+    InstalledRecord empires;
+    empires.mongolia = true;
     RangeRandom random;
     random.Always(1, 101, 100);
     EntityCreator record = Record("Sword", 1000, {1, 2}, 1, 1);
@@ -155,8 +155,8 @@ TEST(SoldierPoison, OnePoisonPerUnitTicksOfPoisonDamagePlusOneUntilDeath) {
 
 TEST(SoldierGrace, AJapaneseSwordsmanFightsOnFourSecondsAndHealedInTimeCanFallAgain) {
     UnitWorld w;
-    Empires empires;
-    empires.player = "japan";
+    InstalledRecord empires;
+    empires.japan = true;
     EntityCreator record = Record("Sword", 100, {1, 2}, 1, 1);
     auto* sword = w.Spawn("Sword", FactionType::Ally, 0, 0, "japan", &record);
     auto* health = HealthOf(sword);

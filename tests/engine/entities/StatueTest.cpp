@@ -185,7 +185,7 @@ TEST(StatueBonus, TheBonusTroopsComeOnceAtTheirHealthThresholds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BonusServices services;
-        TestRecord record;
+        InstalledRecord record;
         record.trial = c.trial;
         services.swordsmen = c.swordsmen;
         services.healers = c.healers;
@@ -289,7 +289,7 @@ TEST(Ghosts, MongolianRidersGallopOffBeforeTheyGo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.type) << " " << static_cast<int>(c.side));
-        TestRecord record;
+        InstalledRecord record;
         record.mongolia = true;
         Field f;
         auto* dead = MakeFighter(f.w, c.side, c.type);
@@ -361,7 +361,7 @@ TEST(Ghosts, TheEgyptianDeadRiseWhileTheirRaiserLives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestRecord record;
+        InstalledRecord record;
         record.egypt = c.playerEgypt;
         Field f;
         if (c.raiser != EntityType::Unknown)
@@ -394,7 +394,7 @@ TEST(Ghosts, TheEgyptianDeadRiseWhileTheirRaiserLives) {
 TEST(Ghosts, TheBrokenCatapultPlaysItsClipAndGoes) {
     for (bool reported : {false, true}) {
         SCOPED_TRACE(reported ? "with a fall callback" : "without");
-        TestRecord record;
+        InstalledRecord record;
         record.egypt = true;
         Field f;
         f.w.hub->AddEntity(MakeFighter(f.w, FactionType::Ally, EntityType::Giant));

@@ -13,7 +13,6 @@
 #include "engine/components/Move.h"
 #include "engine/components/Shootable.h"
 #include "engine/manager/DefaultLevelManager.h"
-#include "engine/manager/IRecord.h"
 #include "engine/strategy/skill/DefaultSkillManager.h"
 #include "engine/strategy/weapon/IWeapon.h"
 #include "host/core/Log.h"
@@ -53,22 +52,6 @@ constexpr const char* kMercenarySkills = R"({"entities":[
   {"type":"Minotaur","skills":[{"name":"merc","elements":[{"id":"health","target":"","amount":999}]}]},
   {"type":"Troll","skills":[{"name":"t","elements":[{"id":"health","target":"","amount":50}]}]}]})";
 
-struct Record : Engine::Manager::IRecord {
-    bool roman = false;
-    Record() { SetCurrent(this); }
-    ~Record() override { SetCurrent(nullptr); }
-    bool IsRoman() const override { return roman; }
-    bool IsViking() const override { return false; }
-    bool IsJapan() const override { return false; }
-    bool IsEgypt() const override { return false; }
-    bool IsMongolia() const override { return false; }
-    bool IsEnemyRoman() const override { return false; }
-    bool IsEnemyViking() const override { return false; }
-    bool IsEnemyJapan() const override { return false; }
-    bool IsEnemyEgypt() const override { return false; }
-    bool IsEnemyMongolia() const override { return false; }
-};
-
 // A preload service whose basic and roman tables are kEmpireSkills, with one level's plan.
 struct Battle {
     explicit Battle(std::vector<int32_t> enemyPoints) {
@@ -107,7 +90,7 @@ struct CountingSpawner : Engine::Strategy::Weapon::IWeapon {
 }  // namespace
 
 TEST(SkillManager, EnemyPointsSpreadOverTheTypesSkillsFirstOnesFirst) {
-    Record record;
+    InstalledRecord record;
     // Sword has three skills and five elements: health (skill 0), damage and speed_move (1),
     // speed_attack and the unknown one (2).
     const std::pair<int32_t, std::vector<int32_t>> cases[] = {
@@ -125,7 +108,7 @@ TEST(SkillManager, EnemyPointsSpreadOverTheTypesSkillsFirstOnesFirst) {
 
 TEST(SkillManager, EnemySlotFiveIsTheCatapultAgainstARomanPlayerAndSlotSixTheStatue) {
     for (bool roman : {false, true}) {
-        Record record;
+        InstalledRecord record;
         record.roman = roman;
         Battle battle({0, 0, 0, 0, 0, 4, 2, 9});
         DefaultSkillManager skills(battle.world.hub.get(), battle.preload);
@@ -142,7 +125,7 @@ TEST(SkillManager, EnemySlotFiveIsTheCatapultAgainstARomanPlayerAndSlotSixTheSta
 }
 
 TEST(SkillManager, PlayerLevelsPickTheTablePerTypeAndReuseTheFirstLevelPastTheStoredOnes) {
-    Record record;
+    InstalledRecord record;
     MechanicsTest::FakeServices services;
     services.skills = {{EntityType::Sword, {1, 2}}, {EntityType::Minotaur, {4, 0, 0, 0}}, {EntityType::Troll, {3}},
                        {EntityType::Werewolf, {5}}};
@@ -233,7 +216,7 @@ TEST(SkillManager, EachEffectChangesItsComponentAndNothingWithoutIt) {
 }
 
 TEST(SkillManager, ApplyingUsesTheSideListOfTheUnitsType) {
-    Record record;
+    InstalledRecord record;
     MechanicsTest::FakeServices services;
     services.skills = {{EntityType::Sword, {2, 0, 0}}};
     Battle battle({0, 0, 0, 0, 0, 3});
