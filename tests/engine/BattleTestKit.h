@@ -136,6 +136,15 @@ struct RecordFlags : Manager::IRecord {
         mongolia = id == "mongolia";
     }
 
+    /// Sets the enemy's empire the same way.
+    void SetEnemyEmpire(std::string_view id) {
+        enemyRoman = id == "roman";
+        enemyViking = id == "viking";
+        enemyJapan = id == "japan";
+        enemyEgypt = id == "egypt";
+        enemyMongolia = id == "mongolia";
+    }
+
     bool IsRoman() const override { return roman; }
     bool IsViking() const override { return viking; }
     bool IsJapan() const override { return japan; }

@@ -226,10 +226,10 @@ TEST_F(UnitBattle, PictureOfEachEmpiresBattleLineMidFight) {
                                          {"Giant", 2.0f, 1.0f}, {"Archer", 3.4f, 0.6f}, {"Wizard", 3.8f, 2.2f}};
     for (const char* empire : {"", "roman", "viking", "japan", "egypt", "mongolia"}) {
         SCOPED_TRACE(empire);
-        Empires empires;
-        empires.player = empire;
+        BattleTest::InstalledRecord empires;
+        empires.SetPlayerEmpire(empire);
         std::string enemyArmy = std::string(empire) == "roman" ? "egypt" : "roman";
-        empires.enemy = enemyArmy;
+        empires.SetEnemyEmpire(enemyArmy);
         UnitWorld w;
         auto random = std::make_shared<Host::Random>(5);
         auto previous = Host::Random::SetDefault(random);
