@@ -10,7 +10,7 @@ class Parallax : public Host::Component {
 public:
     static void Reflect(Host::Fields<Parallax>& f);
 
-    /// The camera's object.
+    /// The camera's object; when none is set, the main camera's.
     Host::Ref<Host::GameObject> cam;
     float parallexEffect = 0;
     float startpos = 0;
