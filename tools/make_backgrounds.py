@@ -12,8 +12,8 @@ children with their own painting and a Cloud.
 
 Layer coordinates: y = 0 is the level's ground line (the level view's origin, 1.5 units above the
 bottom of the battle camera's view at the start), x = 0 the level's left end. The armies stand on
-rows from y = -1 to y = 3.5; the ground's far edge is at y = 4.3. The art covers x from -30 to 90
-and the sky y from -10 to 40, which leaves room for a camera of half-height 3 to 8 panning over a
+rows from y = -1 to y = 3.5; the ground's far edge is at y = 4.3, and the layers behind it stop at
+y = 2.8 (nothing below shows). The art covers x from -30 to 90 and the sky y up to 40, which leaves room for a camera of half-height 3 to 8 panning over a
 field up to 60 units long from a start at x = 0.
 
 Deterministic (fixed seeds). Run from the repository root:  python3 tools/make_backgrounds.py
@@ -29,6 +29,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", 
 X0, X1 = -30.0, 90.0  # what every layer covers
 BOTTOM = -12.0  # below any view
 EDGE = 4.3  # the ground's far edge
+HIDDEN = EDGE - 1.5  # what lies behind the ground below here is never seen: the far layers stop
 SKY_TOP = 40.0
 
 # Parallax factor and sorting layer of each depth (a larger factor moves less on the screen).
@@ -92,7 +93,7 @@ def ellipse(cx, cy, rx, ry, color, n=14):
                 color)
 
 
-def ridge(rng, base, height, wave, color, x0=X0, x1=X1, step=0.8, bottom=BOTTOM, sharp=False):
+def ridge(rng, base, height, wave, color, x0=X0, x1=X1, step=0.8, bottom=HIDDEN, sharp=False):
     """A range of hills (or, sharp, of peaks) from x0 to x1: its top line base + height * (0..1)."""
     phases = [rng.uniform(0, 2 * math.pi) for _ in range(3)]
     pts = []
@@ -370,7 +371,7 @@ def far(n, c):
             b = height_at(top, x) - 0.1
             art += column(x, b, rng.uniform(0.7, 1.4), c["stone"], c["stoneShade"])
     elif n == 3:
-        art.append(rect(X0, BOTTOM, X1 - X0, EDGE - 0.2 - BOTTOM, mix(c["far"], "#ffffff", 0.85)))
+        art.append(rect(X0, HIDDEN, X1 - X0, EDGE - 0.2 - HIDDEN, mix(c["far"], "#ffffff", 0.85)))
         for x in spread(rng, X0, X1, 0.9, 3.2):
             art += pine(x, height_at(top, x) - 0.3, rng.uniform(0.7, 1.2), "#3a2d24", mix(c["far"], "#1b3328", 0.3),
                         c["snow"])
@@ -396,7 +397,7 @@ def faraway(n, c):
     kids = []
     if n == 3:
         art += peaks(rng, EDGE + 0.2, 1.6, 3.0, 2.2, c["faraway"], c["snow"], 0.35)
-        art.append(rect(X0, BOTTOM, X1 - X0, EDGE + 0.45 - BOTTOM, c["fjord"]))
+        art.append(rect(X0, HIDDEN, X1 - X0, EDGE + 0.45 - HIDDEN, c["fjord"]))
         for x in spread(rng, X0, X1, 0.8, 2.4):
             yy = rng.uniform(EDGE - 0.1, EDGE + 0.35)
             art.append(line([(x, yy), (x + rng.uniform(0.4, 1.0), yy)], mix(c["fjord"], "#ffffff", 0.4), 0.04))
@@ -429,7 +430,7 @@ def faraway(n, c):
 
 def farfaraway(n, c):
     rng = random.Random(400 + n)
-    art = [gradient(X0, -10.0, X1 - X0, EDGE + 4.5 + 10.0, c["sky"][0], c["sky"][1]),
+    art = [gradient(X0, HIDDEN, X1 - X0, EDGE + 4.5 - HIDDEN, c["sky"][0], c["sky"][1]),
            rect(X0, EDGE + 4.5, X1 - X0, SKY_TOP - EDGE - 4.5, c["sky"][1])]
     sun = (12.0, EDGE + 3.2)
     art.append(circle(sun[0], sun[1], 0.9 if n != 5 else 1.2, mix(c["sun"], c["sky"][1], 0.55)))

@@ -74,11 +74,38 @@ std::optional<Host::Rect> BoxOf(const ArtShape& s) {
     return std::nullopt;
 }
 
+// The part of a polygon between two vertical lines (each pass keeps one side). Only used on
+// shapes wider than the view, which here are ranges of hills: a polygon a vertical line crosses
+// at most twice stays one simple polygon.
+void ClipBetween(const std::vector<Host::Vector2>& in, float x0, float x1, std::vector<Host::Vector2>& out,
+                 std::vector<Host::Vector2>& scratch) {
+    auto pass = [](const std::vector<Host::Vector2>& src, std::vector<Host::Vector2>& dst, float edge, bool keepRight) {
+        dst.clear();
+        auto inside = [&](Host::Vector2 p) { return keepRight ? p.x >= edge : p.x <= edge; };
+        for (size_t i = 0; i < src.size(); ++i) {
+            Host::Vector2 a = src[i], b = src[(i + 1) % src.size()];
+            bool ia = inside(a), ib = inside(b);
+            if (ia) dst.push_back(a);
+            if (ia != ib) {
+                float t = (edge - a.x) / (b.x - a.x);
+                dst.push_back({edge, a.y + (b.y - a.y) * t});
+            }
+        }
+    };
+    pass(in, scratch, x0, true);
+    pass(scratch, out, x1, false);
+}
+
 bool Overlaps(const Host::Rect& a, const Host::Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 }  // namespace
+
+static Host::Rect CutToColumns(const Host::Rect& r, const Host::Rect& view, float margin) {
+    float x0 = std::max(r.x, view.x - margin), x1 = std::min(r.x + r.width, view.x + view.width + margin);
+    return {x0, r.y, std::max(0.0f, x1 - x0), r.height};
+}
 
 void BackgroundArt::Awake() { Prepare(); }
 
@@ -129,12 +156,20 @@ void BackgroundArt::Draw(Host::Render::Renderer& renderer) {
     }
     renderer.PushTransform(Host::Render::Affine2::TRS({p.x, p.y}, 0, {scale.x, scale.y}));
     using K = ArtShape::Kind;
+    // Shapes wider than the view are cut to it (with a margin, so no edge of the cut shows).
+    const float margin = view ? view->width * 0.05f + 1 : 0;
+    auto wide = [&](const Host::Rect& box) { return view && box.width > view->width + 2 * margin; };
     for (size_t i = 0; i < shapes.size(); ++i) {
         if (view && !Overlaps(boxes_[i], *view)) continue;
         const ArtShape& s = shapes[i];
         switch (s.kind) {
             case K::Polygon:
-                renderer.FillPolygon(s.points, s.color);
+                if (wide(boxes_[i])) {
+                    ClipBetween(s.points, view->x - margin, view->x + view->width + margin, clipped_, scratch_);
+                    if (clipped_.size() >= 3) renderer.FillPolygon(clipped_, s.color);
+                } else {
+                    renderer.FillPolygon(s.points, s.color);
+                }
                 break;
             case K::Line:
                 renderer.DrawPolyline(s.points, s.color, s.width);
@@ -146,10 +181,12 @@ void BackgroundArt::Draw(Host::Render::Renderer& renderer) {
                 if (s.radius > 0)
                     renderer.FillRoundedRect(s.rect, s.radius, s.color);
                 else
-                    renderer.FillRect(s.rect, s.color);
+                    renderer.FillRect(wide(boxes_[i]) ? CutToColumns(s.rect, *view, margin) : s.rect, s.color);
                 break;
             case K::Gradient:
-                renderer.FillRectGradient(s.rect, s.color, s.color2);
+                // Cut across only: the colours run from bottom to top.
+                renderer.FillRectGradient(wide(boxes_[i]) ? CutToColumns(s.rect, *view, margin) : s.rect, s.color,
+                                          s.color2);
                 break;
         }
     }

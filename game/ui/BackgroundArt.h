@@ -31,7 +31,9 @@ struct ArtShape {
 /// A layer of scenery painted from vector shapes at its object's place (scaled with it, not
 /// turned), drawn in list order as one world drawable. Shapes that cannot be drawn (too few
 /// points, numbers that are not finite, no size) are left out with one log line per layer; shapes
-/// outside the main camera's view are skipped while drawing.
+/// outside the main camera's view are skipped while drawing, and those much wider than it are
+/// cut to it. A polygon that wide must be crossed by any vertical line at most twice (a range of
+/// hills is).
 class BackgroundArt : public Host::Render::Drawable {
 public:
     static void Reflect(Host::Fields<BackgroundArt>& f);
@@ -52,6 +54,7 @@ private:
     void Prepare();
 
     std::vector<Host::Rect> boxes_;  // each shape's local box, in step with shapes
+    std::vector<Host::Vector2> clipped_, scratch_;  // reused while cutting wide shapes
     bool prepared_ = false;
 };
 

@@ -111,13 +111,13 @@ std::set<std::string> SolidColours(Host::GameObject* root, std::vector<Host::Col
 }
 
 TEST_F(BackgroundsTest, EveryLayerOfEverySetLoadsAndPaintsItsOwnColoursOverItsPartOfTheView) {
-    // Each depth paints everything below its far edge (the sky layer everything); the share of
-    // the view each leaves unpainted above it is what lets the deeper layers show.
+    // Each depth paints a band of the view whole up to its far edge (the ground from the bottom
+    // of the view, the sky up to its top); what it leaves unpainted above lets the deeper show.
     struct Expect {
-        float paintedBelow;  // world y under which the whole view is painted
-        float leastCover;    // share of the view painted at least
+        float from, to;   // world y of the band painted whole
+        float leastCover;  // share of the view painted at least
     };
-    const Expect expect[] = {{4.0f, 0.5f}, {3.6f, 0.5f}, {3.9f, 0.5f}, {100, 0.999f}};
+    const Expect expect[] = {{-1.5f, 4.0f, 0.55f}, {3.0f, 3.6f, 0.1f}, {3.0f, 3.9f, 0.15f}, {3.0f, 8.5f, 0.5f}};
     Host::Time::SetTimeScale(0);  // the clouds hold still
     for (int set = 1; set <= 5; ++set) {
         for (size_t d = 0; d < std::size(kDepths); ++d) {
@@ -132,8 +132,8 @@ TEST_F(BackgroundsTest, EveryLayerOfEverySetLoadsAndPaintsItsOwnColoursOverItsPa
             auto pic = TestKit::Picture::OfScreen(Render(), path);
             EXPECT_TRUE(TestKit::NotBlank(pic, 0.9f));
 
-            Host::Vector2 edge = camera->WorldToScreenPoint({0, std::min(expect[d].paintedBelow, 8.5f)});
-            EXPECT_TRUE(TestKit::InkCovers(pic, "below the far edge", {0, 0, 1280, edge.y}, kClear, 0.999f));
+            float y0 = camera->WorldToScreenPoint({0, expect[d].from}).y, y1 = camera->WorldToScreenPoint({0, expect[d].to}).y;
+            EXPECT_TRUE(TestKit::InkCovers(pic, "its band", {0, y0, 1280, y1 - y0}, kClear, 0.999f));
             EXPECT_TRUE(TestKit::InkCovers(pic, "the view", {0, 0, 1280, 720}, kClear, expect[d].leastCover));
 
             // Its solid colours are what the picture shows: the three that cover most of the
