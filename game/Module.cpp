@@ -1,5 +1,8 @@
 #include "game/Module.h"
 
+#include "game/ModuleUI.h"
+#include "host/core/Object.h"
+
 namespace Ironvale {
 
 ModuleEmpire& Module::Empire() {
@@ -21,5 +24,23 @@ ModuleUser& Module::User() {
     static ModuleUser module;
     return module;
 }
+
+ModuleTracking& Module::Tracking() {
+    static ModuleTracking module;
+    return module;
+}
+
+namespace {
+
+Host::Ref<ModuleUI>& UIRoot() {
+    static Host::Ref<ModuleUI> ui;
+    return ui;
+}
+
+}  // namespace
+
+ModuleUI* Module::UI() { return UIRoot().Get(); }
+
+void Module::SetUI(ModuleUI* ui) { UIRoot() = Host::Ref<ModuleUI>(ui); }
 
 }  // namespace Ironvale

@@ -2,9 +2,39 @@
 
 #include <array>
 
+#include "host/core/Log.h"
+
 namespace Ironvale::Analytics {
 
+using Engine::Entities::BoosterType;
 using Engine::Entities::EntityType;
+
+std::optional<std::string> ConvertTotName::ConvertToBoosterName(BoosterType booster) {
+    switch (booster) {
+        case BoosterType::MinerHarder: return "mine_harder";
+        case BoosterType::SwordRage: return "swordman_rage";
+        case BoosterType::Healer: return "healer";
+        case BoosterType::RainArrow: return "rain_arrow";
+        case BoosterType::SpearMadness: return "spear_madness";
+        case BoosterType::GoldenSpear: return "golden_spear";
+        case BoosterType::StatueTurret: return "statue_turret";
+        case BoosterType::Griffon: return "griffon";
+        case BoosterType::Ambush: return "ambush";
+        case BoosterType::Training: return "training";
+    }
+    return std::nullopt;
+}
+
+std::string ConvertTotName::ConvertToBoosterName(DefeatBonus bonus) {
+    switch (bonus) {
+        case DefeatBonus::MinerArmy: return "miner_army";
+        case DefeatBonus::Reinforcement: return "reinforcement";
+        case DefeatBonus::Spearmen: return "shield_wall";
+        case DefeatBonus::Giant: return "giant_call";
+    }
+    Host::Log::Errorf("[ConvertTotName] no analytics name for the reinforcement {}", static_cast<int32_t>(bonus));
+    return {};
+}
 
 std::optional<std::string> ConvertTotName::ConvertToUpgradeName(EntityType entityType, int32_t skillIndex) {
     using Names = std::array<const char*, 4>;

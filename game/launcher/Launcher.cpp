@@ -171,7 +171,7 @@ Host::Task<void> Launcher::StartUpSteps(Host::Ref<Launcher> self) {
     if (!self) co_return;
     self->UpdateProgress(95);
 
-    // Retention tracking (ModuleTracking.TrackRetention) joins here with its module.
+    Module::Tracking().TrackRetention();
     Host::Ref<Launcher> weak = self;
     self->languageSubscription_ =
         Module::Language().EventChanged().Subscribe(Host::Ref<Host::Object>(self.Get()), [weak] {

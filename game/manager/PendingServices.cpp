@@ -4,6 +4,7 @@
 #include "game/Module.h"
 #include "game/ModuleLanguage.h"
 #include "game/Record.h"
+#include "game/manager/AnalyticsController.h"
 #include "game/manager/StoreManager.h"
 #include "host/core/Log.h"
 #include "host/i18n/Catalogue.h"
@@ -17,38 +18,37 @@ constexpr const char* kConnectivityHost = "www.example.com";
 
 }  // namespace
 
-void PendingServices::TrackEventClick(const std::string& category, const std::string& button) {
-    Host::Log::Info("[Analytics] track_click " + category + " " + button);
+void PendingServices::TrackEventClick(const std::string& category, const std::string& button,
+                                      Host::SourceLocation where) {
+    AnalyticsController::GetInstance().TrackEventClick(category, button, where);
 }
 
 void PendingServices::TrackEventSoftCurrency(const std::string& category, const std::string& id,
                                              const std::string& sinkType, const std::string& sourceType,
                                              int64_t value, const std::string& reason) {
-    Host::Log::Info("[Analytics] track_soft_currency " + category + " " + id + " " + sinkType + " " + sourceType +
-                     " " + std::to_string(value) + " " + reason);
+    AnalyticsController::GetInstance().TrackEventSoftCurrency(category, id, sinkType, sourceType,
+                                                              static_cast<int32_t>(value), reason);
 }
 
 void PendingServices::TrackEventBooster(const std::string& category, const std::string& boosterName,
                                         const std::string& result, int64_t value) {
-    Host::Log::Info("[Analytics] track_booster " + category + " " + boosterName + " " + result + " " +
-                    std::to_string(value));
+    AnalyticsController::GetInstance().TrackEventBooster(category, boosterName, result, static_cast<int32_t>(value));
 }
 
 void PendingServices::TrackEventCoinBuyUpgrade(const std::string& category, const std::string& upgradeName,
                                                 int32_t coinValue, int32_t upgradeValue) {
-    Host::Log::Info("[Analytics] track_upgrade " + category + " " + upgradeName + " " + std::to_string(coinValue) +
-                    " " + std::to_string(upgradeValue));
+    AnalyticsController::GetInstance().TrackEventCoinBuyUpgrade(category, upgradeName, coinValue, upgradeValue);
 }
 
 void PendingServices::TrackEventNotEnoughCoins(const std::string& category, const std::string& why) {
-    Host::Log::Info("[Analytics] track_dialog coins " + category + " " + why);
+    AnalyticsController::GetInstance().TrackEventNotEnoughCoins(category, why);
 }
 
 void PendingServices::TrackEventNotEnoughGems(const std::string& category, const std::string& why) {
-    Host::Log::Info("[Analytics] track_dialog gems " + category + " " + why);
+    AnalyticsController::GetInstance().TrackEventNotEnoughGems(category, why);
 }
 
-void PendingServices::TrackEventPlay(const std::string& result) { Host::Log::Info("[Analytics] track_play " + result); }
+void PendingServices::TrackEventPlay(const std::string& result) { AnalyticsController::GetInstance().TrackEventPlay(result); }
 
 void PendingServices::OpenURL(const std::string& url) { Host::Log::Info("[OpenURL] " + url); }
 

@@ -6,14 +6,13 @@
 
 #include "game/manager/ServiceLocator.h"
 #include "host/core/Math.h"
+#include "host/core/SourceLocation.h"
 #include "host/task/Task.h"
 
 namespace Ironvale::Manager {
 
-/// The shell's calls into neighbouring services, in one place: those whose services exist forward
-/// to them (and do nothing while the service is not registered, as in tests of one screen); the
-/// construction points, for services not built yet (the analytics facade, the ads facade), write
-/// an info line until their service joins.
+/// The shell's calls into neighbouring services, in one place: they forward to the service or facade
+/// (and do nothing while the service is not registered, as in tests of one screen).
 class PendingServices {
 public:
     /// The registered service of type T, or null when none is registered (screens opened in tests
@@ -28,7 +27,8 @@ public:
     }
 
     /// AnalyticsController.TrackEventClick(category, button).
-    static void TrackEventClick(const std::string& category, const std::string& button);
+    static void TrackEventClick(const std::string& category, const std::string& button,
+                                Host::SourceLocation where = Host::SourceLocation::current());
     /// AnalyticsController.TrackEventSoftCurrency(category, id, sinkType, sourceType, value, reason).
     static void TrackEventSoftCurrency(const std::string& category, const std::string& id, const std::string& sinkType,
                                        const std::string& sourceType, int64_t value, const std::string& reason);

@@ -28,6 +28,10 @@
 #include "game/manager/ServiceLocator.h"
 #include "game/manager/ServiceUtils.h"
 #include "game/manager/VipDataManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/FirebaseManager.h"
+#include "game/services/FunctionLogger.h"
+#include "game/services/MessagingManager.h"
 #include "host/core/Log.h"
 
 namespace Ironvale::Manager {
@@ -55,12 +59,9 @@ Run& TheRun() {
     return run;
 }
 
-// Construction points: services whose classes are not built yet. Each step still reports its
-// progress; the service joins its step here when its class lands.
-//   FirebaseManager, NullMessagingManager, MultiAnalyticsManager, MultiFunctionLogger (analytics
-//   and logging services), MultiAdsManager (the game's ads service).
+// Construction point: the game's ads service (MultiAdsManager) joins step 45 when its class lands.
 std::shared_ptr<ConfigManager> ConstructConfigManager(std::shared_ptr<DataManager> dataManager) {
-    // No FirebaseManager exists yet; the config manager only keeps it.
+    // The config manager starts the SDK through the framework; it does not use the game's manager.
     return std::make_shared<FirebaseConfigManager>(nullptr, std::move(dataManager));
 }
 
@@ -81,7 +82,15 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     // 1-21: construction, in the order of the wiring between them.
     auto firstDataManager = std::make_shared<DefaultDataManager>(std::make_shared<LocalDataStorage>());
     auto secondDataManager = std::make_shared<DefaultDataManager>(std::make_shared<LocalDataStorage>());
+    auto firebaseManager = std::make_shared<Services::FirebaseManager>();
+    std::shared_ptr<Services::MessagingManager> messagingManager = std::make_shared<Services::NullMessagingManager>();
     std::shared_ptr<ConfigManager> configManager = ConstructConfigManager(secondDataManager);
+    std::shared_ptr<Services::AnalyticsManager> analyticsManager =
+        std::make_shared<Services::MultiAnalyticsManager>(firebaseManager, messagingManager);
+    std::shared_ptr<Services::FunctionLogger> functionLogger = std::make_shared<Services::MultiFunctionLogger>(
+        std::vector<std::shared_ptr<Services::FunctionLogger>>{
+            std::make_shared<Services::DefaultFunctionLogger>(),
+            std::make_shared<Services::FirebaseFunctionLogger>(firebaseManager)});
     auto audioManager = std::make_shared<DefaultAudioManager>(secondDataManager);
     auto levelStore = std::make_shared<DefaultLevelStoreManager>(secondDataManager);
     auto upgradeManager = std::make_shared<DefaultUpgradeManager>(secondDataManager);
@@ -122,7 +131,8 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     co_await Init(hourly);
     co_await Init(freeData);
 
-    report(30);  // the Firebase manager (construction point)
+    report(30);
+    co_await Init(firebaseManager);
 
     report(35);
     co_await Init(store);
@@ -130,9 +140,12 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
 
     report(40);
     report(45);  // the ads service (construction point)
-    report(50);  // messaging (construction point)
-    report(55);  // analytics (construction point)
-    report(60);  // function logger (construction point)
+    report(50);
+    co_await Init(messagingManager);
+    report(55);
+    co_await Init(analyticsManager);
+    report(60);
+    co_await Init(functionLogger);
 
     report(65);
     ServiceLocator::Register(firstDataManager);
@@ -148,7 +161,11 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     ServiceLocator::Register(hourly);
     ServiceLocator::Register(freeData);
     ServiceLocator::Register(bonus);
+    ServiceLocator::Register(firebaseManager);
     ServiceLocator::Register(configManager);
+    ServiceLocator::Register(functionLogger);
+    ServiceLocator::Register(messagingManager);
+    ServiceLocator::Register(analyticsManager);
     run.battleServices = std::make_unique<ShellBattleServices>(audioManager, bonus, difficulty, upgradeManager,
                                                               configManager);
     Engine::Manager::IBattleServices::SetCurrent(run.battleServices.get());

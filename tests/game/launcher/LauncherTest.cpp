@@ -1,5 +1,6 @@
 #include "game/launcher/Launcher.h"
 
+#include <fstream>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -216,8 +217,16 @@ TEST(LauncherTest, PlayGoesToTheTutorialOnTheFirstLaunchAndToTheMenuAfterwards) 
         ASSERT_TRUE(run.StartUp());
         EXPECT_TRUE(Host::UI::Press("Canvas/PlayButton"));
         Host::UI::Press("Canvas/PlayButton");  // a double press acts once
-        EXPECT_EQ(log.Count("track_soft_currency scene_menu"), 1);
-        EXPECT_EQ(log.Count("5000 FTUE_soft_currency"), 1);
+        // The first run's coins are reported once, in the analytics file.
+        std::ifstream events(dir.Path() / "analytics.jsonl");
+        std::string all((std::istreambuf_iterator<char>(events)), {});
+        auto count = [&all](const std::string& needle) {
+            int n = 0;
+            for (size_t at = all.find(needle); at != std::string::npos; at = all.find(needle, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count(R"("name":"track_soft_currency","parameters":{"category":"scene_menu")"), 1) << all;
+        EXPECT_EQ(count(R"("value":5000,"reason":"FTUE_soft_currency")"), 1) << all;
         // The overlay goes up first (0.5 s fade, 1.2 s emblem, 0.5 s caption); the scene comes after.
         run.driver->RunFrames(30);
         EXPECT_EQ(Host::SceneManager::ActiveSceneName(), "Launcher");
