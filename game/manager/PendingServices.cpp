@@ -4,6 +4,7 @@
 #include "game/Module.h"
 #include "game/ModuleLanguage.h"
 #include "game/Record.h"
+#include "game/manager/AdsContoller.h"
 #include "game/manager/AnalyticsController.h"
 #include "game/manager/StoreManager.h"
 #include "host/core/Log.h"
@@ -71,9 +72,13 @@ void PendingServices::SetHadLike(bool value) {
     if (auto store = TryResolve<StoreManager>()) store->SetIsHadLike(value);
 }
 
-Host::Vector2 PendingServices::RectangleBannerSizeInPixels() { return {300 * 1.5f, 250 * 1.5f}; }
+Host::Vector2 PendingServices::RectangleBannerSizeInPixels() {
+    return AdsContoller::GetInstance().getBannerSizeInPixels(Services::AdSpaceId::rectangle_banner);
+}
 
-bool PendingServices::HasRectangleBanner() { return false; }
+bool PendingServices::HasRectangleBanner() {
+    return AdsContoller::GetInstance().HasBannerAds(Services::AdSpaceId::rectangle_banner);
+}
 
 Host::Task<bool> PendingServices::TestConnection(float timeOutSeconds) {
     return Plexo::Platform::TestConnection(kConnectivityHost, timeOutSeconds);

@@ -60,7 +60,7 @@ public:
     static void SetHadLike(bool value);
 
     /// AdsContoller.getBannerSizeInPixels(rectangle_banner): without a loaded banner the facade's
-    /// fallback of 300 x 250 points at density 1.5.
+    /// fallback of 300 x 250 points at the device's density.
     static Host::Vector2 RectangleBannerSizeInPixels();
     /// AdsContoller.HasBannerAds(rectangle_banner).
     static bool HasRectangleBanner();

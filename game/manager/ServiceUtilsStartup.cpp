@@ -28,6 +28,7 @@
 #include "game/manager/ServiceLocator.h"
 #include "game/manager/ServiceUtils.h"
 #include "game/manager/VipDataManager.h"
+#include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/FunctionLogger.h"
@@ -59,7 +60,6 @@ Run& TheRun() {
     return run;
 }
 
-// Construction point: the game's ads service (MultiAdsManager) joins step 45 when its class lands.
 std::shared_ptr<ConfigManager> ConstructConfigManager(std::shared_ptr<DataManager> dataManager) {
     // The config manager starts the SDK through the framework; it does not use the game's manager.
     return std::make_shared<FirebaseConfigManager>(nullptr, std::move(dataManager));
@@ -87,6 +87,7 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     std::shared_ptr<ConfigManager> configManager = ConstructConfigManager(secondDataManager);
     std::shared_ptr<Services::AnalyticsManager> analyticsManager =
         std::make_shared<Services::MultiAnalyticsManager>(firebaseManager, messagingManager);
+    auto adsManager = std::make_shared<Services::MultiAdsManager>(configManager);
     std::shared_ptr<Services::FunctionLogger> functionLogger = std::make_shared<Services::MultiFunctionLogger>(
         std::vector<std::shared_ptr<Services::FunctionLogger>>{
             std::make_shared<Services::DefaultFunctionLogger>(),
@@ -139,7 +140,8 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     co_await Init(bonus);
 
     report(40);
-    report(45);  // the ads service (construction point)
+    report(45);
+    co_await Init(adsManager);
     report(50);
     co_await Init(messagingManager);
     report(55);
@@ -161,6 +163,7 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     ServiceLocator::Register(hourly);
     ServiceLocator::Register(freeData);
     ServiceLocator::Register(bonus);
+    ServiceLocator::Register(std::static_pointer_cast<Services::AdsManager>(adsManager));
     ServiceLocator::Register(firebaseManager);
     ServiceLocator::Register(configManager);
     ServiceLocator::Register(functionLogger);
