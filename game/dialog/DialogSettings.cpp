@@ -5,9 +5,12 @@
 
 #include "Runtime/Services/Utils.h"
 #include "game/dialog/DialogLangue.h"
+#include "game/manager/AdsContoller.h"
 #include "game/manager/PendingServices.h"
 #include "game/utils/ScreenUtils.h"
+#include "host/render/Screen.h"
 #include "host/scene/ComponentRegistry.h"
+#include "host/ui/Canvas.h"
 
 namespace Ironvale::Dialog {
 
@@ -58,11 +61,15 @@ void DialogSettings::Awake() {
             b->onClick.Subscribe(self, [self] { if (self) self->OnLikeButtonClicked(); });
 }
 
-void DialogSettings::Start() {
+void DialogSettings::FitPanelToBanner() {
     Host::Vector2 banner = Manager::PendingServices::RectangleBannerSizeInPixels();
     float width = ScreenUtils::ConvertPixelsToUnit(banner.x);
     float height = ScreenUtils::ConvertPixelsToUnit(banner.y);
     if (auto* panel = m_Dialog.Get()) panel->SetSizeDelta({width + 40 + 40 + 300, std::max(height + 40 + 40, 400.0f)});
+}
+
+void DialogSettings::Start() {
+    FitPanelToBanner();
 
     m_AudioManager = Manager::PendingServices::TryResolve<Manager::AudioManager>();
     UpdateMusicButton();
@@ -91,13 +98,31 @@ void DialogSettings::UpdateSoundButton() {
 void DialogSettings::ShowWithBanner(Host::UI::Canvas* canvas, bool pauseGame) {
     Host::Vector2 banner = Manager::PendingServices::RectangleBannerSizeInPixels();
     if (Manager::PendingServices::HasRectangleBanner()) {
-        // The facade's banner calls join here once the ads facade is built.
         if (auto* placeholder = m_LocalBanner.Get()) placeholder->gameObject()->SetActive(false);
+        Host::Ref<DialogSettings> self(this);
+        OnWillShow([self, banner] {
+            if (!self) return;
+            // Over the placeholder's place, with the panel at its final size.
+            self->FitPanelToBanner();
+            Host::Vector2 centre = self->BannerCentreInPixels();
+            Manager::AdsContoller::GetInstance().ShowBannerAd(Services::AdSpaceId::rectangle_banner,
+                                                              centre.x - banner.x * 0.5f, centre.y - banner.y * 0.5f);
+        });
+        OnWillHide([] { Manager::AdsContoller::GetInstance().HideBannerAd(Services::AdSpaceId::rectangle_banner); });
     } else if (auto* placeholder = m_LocalBanner.Get()) {
         placeholder->gameObject()->SetActive(true);
         placeholder->SetSizeDelta({ScreenUtils::ConvertPixelsToUnit(banner.x), ScreenUtils::ConvertPixelsToUnit(banner.y)});
     }
     Show(canvas, pauseGame);
+}
+
+Host::Vector2 DialogSettings::BannerCentreInPixels() const {
+    Host::UI::RectTransform* placeholder = m_LocalBanner.Get();
+    Host::UI::Canvas* canvas = Canvas();
+    if (!placeholder || !canvas) return {Host::Render::Screen::width() * 0.5f, Host::Render::Screen::height() * 0.5f};
+    placeholder->SyncChain();
+    Host::Rect rect = placeholder->WorldRect();
+    return canvas->CanvasToScreenPoint({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f});
 }
 
 void DialogSettings::OnMusicChanged(bool value) {

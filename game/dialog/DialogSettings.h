@@ -42,6 +42,10 @@ protected:
     void Start() override;
 
 private:
+    void FitPanelToBanner();
+    // The centre of the banner's place, in screen pixels.
+    Host::Vector2 BannerCentreInPixels() const;
+
     std::shared_ptr<Manager::AudioManager> m_AudioManager;
     bool languageOpened_ = false;
 };

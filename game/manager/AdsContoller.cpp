@@ -301,6 +301,12 @@ void AdsContoller::ReshowBannerAd(AdSpaceId spaceId) {
     if (service && service->HasBannerAd(spaceId)) service->ReshowBannerAd(spaceId);
 }
 
+bool AdsContoller::CanShowBannerAd(AdSpaceId spaceId) {
+    if (NoAds()) return false;
+    auto service = Service();
+    return service && service->HasBannerAd(spaceId);
+}
+
 bool AdsContoller::BannerShowed() {
     auto service = Service();
     return service && service->BannerShowed();

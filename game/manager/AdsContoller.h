@@ -70,6 +70,8 @@ public:
     virtual void ShowBannerAd(AdSpaceId spaceId, float x, float y);
     virtual void ShowBannerAd(AdSpaceId spaceId, float x, float y, float anchorX, float anchorY);
     virtual void ReshowBannerAd(AdSpaceId spaceId);
+    /// A ShowBannerAd of `spaceId` would show it: no no-ads, and the service has the banner loaded.
+    virtual bool CanShowBannerAd(AdSpaceId spaceId);
     virtual bool BannerShowed();
     /// The loaded banner's size; without one, 300 x 250 points for the rectangle (density 1.5 when
     /// the device reports none), (0, 0) for the bottom banner.
