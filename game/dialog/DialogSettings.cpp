@@ -85,6 +85,13 @@ void DialogSettings::Start() {
         sfx->onValueChanged.Subscribe(self, [self](bool v) { if (self) self->OnSFXChanged(v); });
 }
 
+void DialogSettings::OnDestroy() {
+    // Gone without hiding (its scene unloaded): the banner must not stay over the next screen.
+    if (bannerShown_) Manager::AdsContoller::GetInstance().HideBannerAd(Services::AdSpaceId::rectangle_banner);
+    bannerShown_ = false;
+    DialogBase::OnDestroy();
+}
+
 void DialogSettings::UpdateMusicButton() {
     if (auto* music = m_Music.Get()) music->SetIsOnWithoutNotify(m_AudioManager ? m_AudioManager->MusicEnabled() : true);
     PlaceKnob(m_Music.Get());
@@ -107,8 +114,12 @@ void DialogSettings::ShowWithBanner(Host::UI::Canvas* canvas, bool pauseGame) {
             Host::Vector2 centre = self->BannerCentreInPixels();
             Manager::AdsContoller::GetInstance().ShowBannerAd(Services::AdSpaceId::rectangle_banner,
                                                               centre.x - banner.x * 0.5f, centre.y - banner.y * 0.5f);
+            self->bannerShown_ = true;
         });
-        OnWillHide([] { Manager::AdsContoller::GetInstance().HideBannerAd(Services::AdSpaceId::rectangle_banner); });
+        OnWillHide([self] {
+            if (self) self->bannerShown_ = false;
+            Manager::AdsContoller::GetInstance().HideBannerAd(Services::AdSpaceId::rectangle_banner);
+        });
     } else if (auto* placeholder = m_LocalBanner.Get()) {
         placeholder->gameObject()->SetActive(true);
         placeholder->SetSizeDelta({ScreenUtils::ConvertPixelsToUnit(banner.x), ScreenUtils::ConvertPixelsToUnit(banner.y)});

@@ -40,6 +40,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void FitPanelToBanner();
@@ -48,6 +49,8 @@ private:
 
     std::shared_ptr<Manager::AudioManager> m_AudioManager;
     bool languageOpened_ = false;
+    // The rectangle banner is up for this dialog.
+    bool bannerShown_ = false;
 };
 
 }  // namespace Ironvale::Dialog

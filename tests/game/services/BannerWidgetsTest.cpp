@@ -1,0 +1,238 @@
+// The banner widgets over the simulated networks: the battle's bottom banner kept up, hidden and
+// brought back, the settings dialog's rectangle taking its place, widgets destroyed mid-way.
+#include <gtest/gtest.h>
+
+#include "Runtime/Ads/IAd.h"
+#include "game/dialog/DialogSettings.h"
+#include "game/manager/AdsContoller.h"
+#include "game/manager/ConfigKey.h"
+#include "game/manager/ConfigManager.h"
+#include "game/manager/StoreManager.h"
+#include "game/ui/GameplayBanner.h"
+#include "game/ui/ShopRows.h"
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+#include "host/render/Screen.h"
+#include "host/ui/Canvas.h"
+#include "tests/game/services/AdsRun.h"
+
+namespace {
+
+using namespace Ironvale;
+using namespace Ironvale::Testing;
+using Manager::AdsContoller;
+
+constexpr const char* kSwitchOn =
+    R"({"interstitial_on":1,"interstitial_start_game":1,"interstitial_intro":1,"interstitital_end_game":1,)"
+    R"("banner_on":1,"banner_gameplay_on":1})";
+
+// The game's remote configuration with "ads_settings" as a test sets it (as a fetch would).
+class SwitchedConfig final : public Manager::ConfigManager {
+public:
+    explicit SwitchedConfig(std::shared_ptr<Manager::ConfigManager> real) : real_(std::move(real)) {}
+    std::string adsSettings;
+
+    Host::Task<bool> Initialize() override { return real_->Initialize(); }
+    Host::WallClock::TimePoint Timestamp() override { return real_->Timestamp(); }
+    void SetDefaultInt(std::string_view k, int32_t v) override { real_->SetDefaultInt(k, v); }
+    void SetDefaultFloat(std::string_view k, float v) override { real_->SetDefaultFloat(k, v); }
+    void SetDefaultString(std::string_view k, std::string_view v) override { real_->SetDefaultString(k, v); }
+    void SetDefaultBool(std::string_view k, bool v) override { real_->SetDefaultBool(k, v); }
+    bool GetBool(std::string_view k) override { return real_->GetBool(k); }
+    int32_t GetInt(std::string_view k) override { return real_->GetInt(k); }
+    float GetFloat(std::string_view k) override { return real_->GetFloat(k); }
+    std::string GetString(std::string_view k) override {
+        return k == Manager::ConfigKey::AdsConfig ? adsSettings : real_->GetString(k);
+    }
+    int32_t GetIntFromKeyConfig(std::string_view c, std::string_view k) override { return real_->GetIntFromKeyConfig(c, k); }
+    float GetFloatFromKeyConfig(std::string_view c, std::string_view k) override {
+        return real_->GetFloatFromKeyConfig(c, k);
+    }
+    std::optional<std::string> GetStringFromKeyConfig(std::string_view c, std::string_view k) override {
+        return real_->GetStringFromKeyConfig(c, k);
+    }
+    std::vector<int32_t> GetIntArrayFromKeyConfig(std::string_view c, std::string_view k) override {
+        return real_->GetIntArrayFromKeyConfig(c, k);
+    }
+
+private:
+    std::shared_ptr<Manager::ConfigManager> real_;
+};
+
+class BannerWidgetsTest : public AdsRunTest {
+protected:
+    void SetUp() override {
+        AdsRunTest::SetUp();
+        if (HasFatalFailure()) return;
+        framework = std::dynamic_pointer_cast<Services::MultiAdsManager>(ads);
+        ASSERT_NE(framework, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return ads->HasBannerAd(AdSpaceId::rectangle_banner); }));
+        config = std::make_shared<SwitchedConfig>(Manager::ServiceLocator::Resolve<Manager::ConfigManager>());
+        Manager::ServiceLocator::Register(std::static_pointer_cast<Manager::ConfigManager>(config));
+    }
+    void SetAdsSettings(const std::string& text) { config->adsSettings = text; }
+    // The battle's widget, made after the switches are set (it reads them once, when made).
+    GameplayBanner* MakeGameplayBanner(bool tutorial = false) {
+        auto t = Host::Resources::LoadTemplateOrThrow("Prefabs/UI/GameplayBanner");
+        Host::GameObject* go = Host::Instantiate(*t);
+        auto* widget = go->GetComponent<GameplayBanner>();
+        widget->isTutorial = tutorial;
+        return widget;
+    }
+    bool BottomUp() { return framework->Banner320x50()->IsVisible(); }
+    bool RectangleUp() { return framework->Banner300x250()->IsVisible(); }
+
+    std::shared_ptr<Services::MultiAdsManager> framework;
+    std::shared_ptr<SwitchedConfig> config;
+};
+
+// Up at the bottom centre every frame none shows, down while the widget is off, up again on.
+TEST_F(BannerWidgetsTest, TheBattleKeepsTheBottomBannerUpHidesItWhenDisabledAndBringsItBack) {
+    SetAdsSettings(kSwitchOn);
+    Host::Render::Screen::SetSize(1081, 720);
+    GameplayBanner* widget = MakeGameplayBanner();
+    ASSERT_TRUE(widget->IsOn());
+    run->driver->RunFrames(2);
+    ASSERT_TRUE(BottomUp());
+    EXPECT_EQ(framework->Banner320x50()->Position(), (Host::Vector2{540, 0}));
+    EXPECT_EQ(framework->Banner320x50()->Anchor(), (Host::Vector2{0.5f, 0}));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        widget->gameObject()->SetActive(false);
+        EXPECT_FALSE(BottomUp());
+        run->driver->RunFrames(3);
+        EXPECT_FALSE(BottomUp()) << "a disabled widget brings nothing back";
+        widget->gameObject()->SetActive(true);
+        run->driver->RunFrames(2);
+        EXPECT_TRUE(BottomUp());
+    }
+    // Hidden from elsewhere (an interstitial's screen, a shop): back on the next frame.
+    AdsContoller::GetInstance().HideBannerAd(AdSpaceId::bottom_banner);
+    run->driver->RunFrames(1);
+    EXPECT_TRUE(BottomUp());
+}
+
+// What keeps the bottom banner down in battle, and without the repeated hide lines of a request
+// that cannot show.
+TEST_F(BannerWidgetsTest, TheBottomBannerStaysDownWhenSwitchedOffInTheTutorialWithAFreeGemOfferOrNoAds) {
+    struct Case {
+        const char* name;
+        std::string settings;
+        bool tutorial, offer, noAds;
+    };
+    const Case cases[] = {
+        {"switch missing", R"({"interstitial_on":1,"banner_on":1})", false, false, false},
+        {"switch 0", R"({"banner_on":1,"banner_gameplay_on":0})", false, false, false},
+        {"settings not JSON", "banner_gameplay_on=1", false, false, false},
+        {"tutorial", kSwitchOn, true, false, false},
+        {"free gems offered", kSwitchOn, false, true, false},
+        {"no-ads bought", kSwitchOn, false, false, true},
+    };
+    auto store = Manager::ServiceLocator::Resolve<Manager::StoreManager>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAdsSettings(c.settings);
+        store->SetNoAds(c.noAds);
+        GameplayBanner* widget = MakeGameplayBanner(c.tutorial);
+        Host::GameObject* offerObject = nullptr;
+        if (c.offer) {
+            // An offer whose quota window is open: it stands where the banner would.
+            auto t = Host::Resources::LoadTemplateOrThrow("Prefabs/Dialog/DialogGems");
+            offerObject = Host::Instantiate(*t);
+            ASSERT_NE(offerObject->GetComponentInChildren<GemShopFree>(), nullptr);
+            widget->m_GemShopFree = offerObject->GetComponentInChildren<GemShopFree>();
+            run->driver->RunFrames(1);
+            ASSERT_TRUE(widget->m_GemShopFree->IsAvailable());
+        }
+        Host::LogCapture log;
+        run->driver->RunFrames(10);
+        EXPECT_FALSE(BottomUp());
+        EXPECT_FALSE(AdsContoller::GetInstance().BannerShowed());
+        EXPECT_EQ(log.Count("HideBannerAd"), 0) << "nothing is asked frame after frame";
+        Host::Destroy(widget->gameObject());
+        if (offerObject) Host::Destroy(offerObject);
+        run->driver->RunFrames(1);
+    }
+    store->SetNoAds(false);
+}
+
+// The settings dialog puts the rectangle banner over its place, which takes the bottom banner
+// down; closed, the rectangle goes and the battle's bottom banner comes back.
+TEST_F(BannerWidgetsTest, TheSettingsDialogsRectangleHidesTheBottomBannerUntilItCloses) {
+    SetAdsSettings(kSwitchOn);
+    GameplayBanner* widget = MakeGameplayBanner();
+    run->driver->RunFrames(2);
+    ASSERT_TRUE(BottomUp());
+
+    Host::UI::Canvas* canvas = IronvaleUI::Canvas();
+    ASSERT_NE(canvas, nullptr);
+    auto* dialog = Dialog::DialogSettings::Create();
+    ASSERT_NE(dialog, nullptr);
+    dialog->ShowWithBanner(canvas, false);
+    EXPECT_TRUE(RectangleUp());
+    EXPECT_FALSE(BottomUp());
+    run->driver->RunFrames(10);
+    EXPECT_TRUE(RectangleUp());
+    EXPECT_FALSE(BottomUp()) << "the battle's widget leaves a shown rectangle alone";
+    EXPECT_FALSE(dialog->m_LocalBanner->gameObject()->activeSelf()) << "the ad, not the placeholder";
+
+    // The rectangle lies over the placeholder's place: centres within a pixel.
+    auto* place = dialog->m_LocalBanner.Get();
+    Host::Rect r = place->WorldRect();
+    Host::Vector2 centre = canvas->CanvasToScreenPoint({r.x + r.width / 2, r.y + r.height / 2});
+    const Host::Vector2 size = framework->Banner300x250()->Size();
+    const Host::Vector2 at = framework->Banner300x250()->Position();
+    const Host::Vector2 anchor = framework->Banner300x250()->Anchor();
+    EXPECT_NEAR(at.x - anchor.x * size.x + size.x / 2, centre.x, 1.0f);
+    EXPECT_NEAR(at.y - anchor.y * size.y + size.y / 2, centre.y, 1.0f);
+
+    dialog->Hide(false);
+    EXPECT_FALSE(RectangleUp());
+    run->driver->RunFrames(15);
+    EXPECT_TRUE(BottomUp());
+    EXPECT_FALSE(RectangleUp());
+    Host::Destroy(widget->gameObject());
+}
+
+// Destroyed mid-way: the battle quitting with its banner up takes it down for good; quitting
+// while an interstitial is on screen leaves no banner after it and the game going on; a settings
+// dialog gone without closing (its scene unloaded) takes its rectangle with it.
+TEST_F(BannerWidgetsTest, AWidgetDestroyedWithItsBannerUpOrAnAdOnScreenLeavesNoBanner) {
+    SetAdsSettings(kSwitchOn);
+    GameplayBanner* widget = MakeGameplayBanner();
+    run->driver->RunFrames(2);
+    ASSERT_TRUE(BottomUp());
+    Host::Destroy(widget->gameObject());
+    run->driver->RunFrames(1);
+    EXPECT_FALSE(BottomUp());
+    run->driver->RunFrames(10);
+    EXPECT_FALSE(BottomUp());
+
+    widget = MakeGameplayBanner();
+    run->driver->RunFrames(2);
+    ASSERT_TRUE(BottomUp());
+    int continued = 0;
+    AdsContoller::GetInstance().ShowInterstitial("battle", [&] { ++continued; });
+    ASSERT_TRUE(StepUntil([] { return Host::Runtime::Current().Find(SimulatedAds::kOverlayName) != nullptr; }));
+    Host::Destroy(widget->gameObject());
+    run->driver->RunFrames(40);
+    ASSERT_TRUE(Host::UI::Press(std::string(SimulatedAds::kOverlayName) + "/Card/Close"));
+    ASSERT_TRUE(StepUntil([&] { return continued > 0; }));
+    run->driver->RunFrames(10);
+    EXPECT_EQ(continued, 1);
+    EXPECT_FALSE(BottomUp());
+    EXPECT_EQ(Host::Time::TimeScale(), 1);
+
+    auto* dialog = Dialog::DialogSettings::Create();
+    ASSERT_NE(dialog, nullptr);
+    dialog->ShowWithBanner(IronvaleUI::Canvas(), true);
+    run->driver->RunFrames(3);
+    ASSERT_TRUE(RectangleUp());
+    Host::Destroy(dialog->gameObject());
+    run->driver->RunFrames(2);
+    EXPECT_FALSE(RectangleUp());
+    EXPECT_FALSE(AdsContoller::GetInstance().BannerShowed());
+}
+
+}  // namespace
