@@ -61,10 +61,19 @@ void DialogSettings::Awake() {
             b->onClick.Subscribe(self, [self] { if (self) self->OnLikeButtonClicked(); });
 }
 
+float DialogSettings::PixelsToPanelUnits(float pixels, Host::UI::Canvas* canvas) {
+    // The panel lies on a canvas, whose units are not the world's: the ad banner is measured in
+    // screen pixels, so its place must be too, or the banner overlaps the switches.
+    if (canvas)
+        if (Host::UI::Canvas* root = canvas->rootCanvas(); root && root->scaleFactor() > 0)
+            return pixels / root->scaleFactor();
+    return ScreenUtils::ConvertPixelsToUnit(pixels);
+}
+
 void DialogSettings::FitPanelToBanner() {
     Host::Vector2 banner = Manager::PendingServices::RectangleBannerSizeInPixels();
-    float width = ScreenUtils::ConvertPixelsToUnit(banner.x);
-    float height = ScreenUtils::ConvertPixelsToUnit(banner.y);
+    float width = PixelsToPanelUnits(banner.x, Canvas());
+    float height = PixelsToPanelUnits(banner.y, Canvas());
     if (auto* panel = m_Dialog.Get()) panel->SetSizeDelta({width + 40 + 40 + 300, std::max(height + 40 + 40, 400.0f)});
 }
 
@@ -104,6 +113,9 @@ void DialogSettings::UpdateSoundButton() {
 
 void DialogSettings::ShowWithBanner(Host::UI::Canvas* canvas, bool pauseGame) {
     Host::Vector2 banner = Manager::PendingServices::RectangleBannerSizeInPixels();
+    // The placeholder is the banner's place either way: the ad is centred on it.
+    if (auto* placeholder = m_LocalBanner.Get())
+        placeholder->SetSizeDelta({PixelsToPanelUnits(banner.x, canvas), PixelsToPanelUnits(banner.y, canvas)});
     if (Manager::PendingServices::HasRectangleBanner()) {
         if (auto* placeholder = m_LocalBanner.Get()) placeholder->gameObject()->SetActive(false);
         Host::Ref<DialogSettings> self(this);
@@ -122,7 +134,6 @@ void DialogSettings::ShowWithBanner(Host::UI::Canvas* canvas, bool pauseGame) {
         });
     } else if (auto* placeholder = m_LocalBanner.Get()) {
         placeholder->gameObject()->SetActive(true);
-        placeholder->SetSizeDelta({ScreenUtils::ConvertPixelsToUnit(banner.x), ScreenUtils::ConvertPixelsToUnit(banner.y)});
     }
     Show(canvas, pauseGame);
 }

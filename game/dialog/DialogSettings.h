@@ -43,6 +43,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    static float PixelsToPanelUnits(float pixels, Host::UI::Canvas* canvas);
     void FitPanelToBanner();
     // The centre of the banner's place, in screen pixels.
     Host::Vector2 BannerCentreInPixels() const;

@@ -7,12 +7,18 @@
 #include "game/manager/AdsContoller.h"
 #include "game/manager/ConfigKey.h"
 #include "game/manager/ConfigManager.h"
+#include "game/manager/PendingServices.h"
 #include "game/manager/StoreManager.h"
 #include "game/ui/GameplayBanner.h"
 #include "game/ui/ShopRows.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/TempDir.h"
+#include "host/render/DrawList.h"
+#include "host/render/PictureChecks.h"
 #include "host/render/Screen.h"
+#include "host/render/SdlRenderer.h"
+#include "host/ui/Image.h"
 #include "host/ui/Canvas.h"
 #include "tests/game/services/AdsRun.h"
 
@@ -186,6 +192,23 @@ TEST_F(BannerWidgetsTest, TheSettingsDialogsRectangleHidesTheBottomBannerUntilIt
     const Host::Vector2 anchor = framework->Banner300x250()->Anchor();
     EXPECT_NEAR(at.x - anchor.x * size.x + size.x / 2, centre.x, 1.0f);
     EXPECT_NEAR(at.y - anchor.y * size.y + size.y / 2, centre.y, 1.0f);
+    // Its place is its size: inside the panel, clear of the switches and buttons beside it.
+    auto screenRect = [&](Host::UI::RectTransform* t) {
+        Host::Rect w = t->WorldRect();
+        Host::Vector2 a = canvas->CanvasToScreenPoint({w.x, w.y});
+        Host::Vector2 b = canvas->CanvasToScreenPoint({w.x + w.width, w.y + w.height});
+        return Host::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    const Host::Rect ad{at.x - anchor.x * size.x, at.y - anchor.y * size.y, size.x, size.y};
+    const Host::Rect panel = screenRect(dialog->m_Dialog.Get());
+    EXPECT_GE(ad.x, panel.x);
+    EXPECT_GE(ad.y, panel.y);
+    EXPECT_LE(ad.x + ad.width, panel.x + panel.width);
+    EXPECT_LE(ad.y + ad.height, panel.y + panel.height);
+    auto* controls = dynamic_cast<Host::UI::RectTransform*>(dialog->m_Dialog->Find("Controls"));
+    ASSERT_NE(controls, nullptr);
+    const Host::Rect beside = screenRect(controls);
+    EXPECT_LE(ad.x + ad.width, beside.x) << "the ad ends left of the switches";
 
     dialog->Hide(false);
     EXPECT_FALSE(RectangleUp());
@@ -233,6 +256,50 @@ TEST_F(BannerWidgetsTest, AWidgetDestroyedWithItsBannerUpOrAnAdOnScreenLeavesNoB
     run->driver->RunFrames(2);
     EXPECT_FALSE(RectangleUp());
     EXPECT_FALSE(AdsContoller::GetInstance().BannerShowed());
+}
+
+// Pictures of the settings dialog with what fills its banner place: the cross-promotion picture
+// when there is no ad banner (no-ads bought), the rectangle ad otherwise; English and Japanese.
+TEST_F(BannerWidgetsTest, TheSettingsDialogsBannerPlaceShowsThePromotionOrTheRectangleAd) {
+    using namespace TestKit;
+    SetAdsSettings(kSwitchOn);
+    auto store = Manager::ServiceLocator::Resolve<Manager::StoreManager>();
+    for (const char* language : {"en", "ja"}) {
+        Manager::PendingServices::SetLanguage(language);
+        for (bool promo : {true, false}) {
+            const std::string name = std::string("settings-") + (promo ? "promotion-" : "ad-") + language + ".png";
+            SCOPED_TRACE(name);
+            store->SetNoAds(promo);
+            auto* dialog = Dialog::DialogSettings::Create();
+            ASSERT_NE(dialog, nullptr);
+            dialog->ShowWithBanner(IronvaleUI::Canvas(), false);
+            run->driver->RunFrames(20);
+            EXPECT_EQ(RectangleUp(), !promo);
+            EXPECT_EQ(dialog->m_LocalBanner->gameObject()->activeSelf(), promo);
+
+            Host::Render::OffscreenRenderer renderer;
+            Host::Render::DrawList::RenderFrame(renderer);
+            std::filesystem::path file = Host::Testing::OutputDir("banners") / name;
+            ASSERT_TRUE(renderer.SavePng(file));
+            Picture pic = Picture::FromPng(file, renderer.ScreenToDevice());
+            ASSERT_TRUE(pic.Loaded());
+            EXPECT_TRUE(NotBlank(pic));
+            // The place is covered by the picture or the ad, not left in the panel's colour.
+            Host::UI::Canvas* canvas = IronvaleUI::Canvas();
+            Host::Rect r = dialog->m_LocalBanner->WorldRect();
+            Host::Vector2 a = canvas->CanvasToScreenPoint({r.x, r.y});
+            Host::Vector2 b = canvas->CanvasToScreenPoint({r.x + r.width, r.y + r.height});
+            Host::Rect place{a.x + 20, a.y + 20, b.x - a.x - 40, b.y - a.y - 40};
+            const Host::Color panel = dialog->m_Dialog->GetComponent<Host::UI::Image>()->color();
+            EXPECT_TRUE(InkCovers(pic, "banner place", place, Backdrop(panel), 0.6f));
+
+            dialog->Hide(false);
+            run->driver->RunFrames(20);
+            EXPECT_FALSE(RectangleUp());
+        }
+    }
+    store->SetNoAds(false);
+    Manager::PendingServices::SetLanguage("en");
 }
 
 }  // namespace
