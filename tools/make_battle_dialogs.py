@@ -303,7 +303,7 @@ BOOSTER_ICONS = [("Icons/Coin", WHITE, [0.55, 0.42, 0.25, 1]), ("UI/Triangle", W
 def booster_container():
     buttons = []
     for i, (sprite, tint, color) in enumerate(BOOSTER_ICONS):
-        buttons.append(node("Booster%d" % i, rect((0, 0.5), (70, 70), (20 + 35 + i * 78, 12)),
+        buttons.append(node("Booster%d" % i, rect((0, 0.5), (64, 64), (104 + 32 + i * 69, 12)),
                             [image(color, "UI/Circle", raycast=True), {"type": "Button"}, shadow(),
                              {"type": "BoosterButton", "index": i, "valueBox": "Container/Booster%d/Value" % i,
                               "boosterText": "Container/Booster%d/Value/Count" % i, "process": "Container/Booster%d/Process" % i}],
@@ -314,12 +314,13 @@ def booster_container():
                                   [node("Count", rect(stretch=True), [text("0", size=20, color=WHITE, bold=True)])])]))
     comp = {"type": "BoosterContainer", "buttons": ["Container/Booster%d" % i for i in range(10)],
             "buttonShop": "Shop", "Container": "Container", "foldButton": "Fold"}
-    return {"name": "BoosterContainer", "transform": rect((0, 0), (96, 96), (20, 20), pivot=(0, 0)),
-            "components": [comp],
+    # Laid out at the 1080-unit scale of the battle's layouts, drawn at 2/3.
+    return {"name": "BoosterContainer", "transform": rect((0, 0), (96, 96), (16, 44), pivot=(0, 0)),
+            "scale": [2 / 3, 2 / 3], "components": [comp],
             "children": [
-                node("Container", rect((0, 0.5), (0, 0), (96, 0), pivot=(0, 0.5)),
+                node("Container", rect((0, 0.5), (0, 0), (0, 0), pivot=(0, 0.5)),
                      [image([0.22, 0.14, 0.08, 0.85]), {"type": "RectMask2D"}], buttons),
-                node("Shop", rect((0, 0.5), (80, 80), (96, 0), pivot=(0, 0.5)),
+                node("Shop", rect((0, 0.5), (80, 80), (0, 0), pivot=(0, 0.5)),
                      [image(ORANGE, "UI/Circle", raycast=True), {"type": "Button"}, shadow()],
                      [node("Icon", rect(size=(44, 44)), [image(WHITE, "Icons/Gem", preserveAspect=True)])]),
                 node("Fold", rect(stretch=True), [image(BROWN, "UI/Circle", raycast=True), {"type": "Button"}, shadow()],
@@ -341,7 +342,7 @@ def ad_soldiers():
     glyphs = ["Textures/UI/Glyphs/g%d" % i for i in range(11)]
     comp = {"type": "AdSoldiers", "icon": "Card/Icon", "m_Quantity": "Card/Quantity", "button": "Card",
             "icons": ["Icons/Sword", "Icons/Archer", "Icons/Spear", "Icons/Wizard"]}
-    comp["icons"] = ["UI/Triangle", "UI/Arrow", "UI/Arrow", "UI/Star"]
+    comp["icons"] = ["UI/Cross", "UI/Arrow", "UI/Triangle", "UI/Star"]
     return {"name": "AdSoldiers", "transform": rect((1, 0.5), (130, 130), (-90, -80)), "components": [comp],
             "children": [node("Card", rect(stretch=True), [image(BLUE, "UI/Circle", raycast=True), {"type": "Button"}, shadow()], [
                 node("Icon", rect(size=(60, 60), pos=(0, 12)), [image(WHITE, "UI/Triangle", preserveAspect=True)]),

@@ -84,7 +84,8 @@ void ReforcementButton::InitReforcement(Engine::Components::Health* health, Rein
 
 void ReforcementButton::CheckHealth() {
     auto* health = allyHeath.Get();
-    if (!health || health->GetMaxHealth() <= 0) return;
+    // A fallen statue hides the offer for good.
+    if (!health || health->GetMaxHealth() <= 0 || health->GetCurrentHealth() <= 0) return;
     if (health->GetCurrentHealth() / health->GetMaxHealth() < 0.5f) ShowButton(WhomShowButton::Status);
 }
 
@@ -277,7 +278,8 @@ std::string AdSoldiers::Convert(int32_t value) {
 }
 
 void AdSoldiers::WatchAdsForSoldiers() {
-    if (requesting) return;
+    // A hidden offer takes no tap: its soldiers were given, or the battle is crowded.
+    if (requesting || !IsShown()) return;
     requesting = true;
     Host::Ref<AdSoldiers> self(this);
     Ironvale::Manager::AdsContoller::GetInstance().ShowRewardedAd(

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ControlTestKit.h"
 #include "game/dialog/DialogNotEnough.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/BonusManager.h"
@@ -88,7 +89,7 @@ private:
     std::shared_ptr<Manager::DefaultLevelStoreManager> inner;
 };
 
-/// One run of the shell as far as the battle's dialogs and offers need: the wallet, gift track,
+/// One run of the shell as far as the battle's dialogs and offers need: a battle hub, the wallet, gift track,
 /// carry-over bonuses, free rewards, boosters and level store registered, the ads facade faked,
 /// a counting audio service, and the battle's dialog canvas ("DialogCanvas", tagged "LevelScene").
 class BattleDialogsTest : public ShellTest {
@@ -177,7 +178,9 @@ protected:
         EXPECT_TRUE(TestKit::ColoursAt(pic, {{"panel", point, colour}}));
     }
 
-    Host::HeadlessDriver driver{0.05f};
+    /// The runtime with a battle hub and both sides' control managers; its driver runs the frames.
+    ControlTest::ControlWorld world;
+    Host::HeadlessDriver& driver = world.world.driver;
     ScopedFakeAds ads;
     std::shared_ptr<Manager::DefaultStoreManager> wallet;
     std::shared_ptr<Manager::VipDataManager> vip;
