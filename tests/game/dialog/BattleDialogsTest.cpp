@@ -441,7 +441,7 @@ TEST_F(BattleDialogsTest, PicturesOfTheBattleDialogs) {
     };
     const auto begin = [this] {
         DialogBeginGame* d = DialogBeginGame::Create();
-        d->SetTitle(Host::I18n::Catalogue::Get("victory_title"))->SetDescription(Host::I18n::Catalogue::Get("defeat_bonus_dialog_4"));
+        d->SetTitle(Host::I18n::Catalogue::Get("dual_mode"))->SetDescription(Host::I18n::Catalogue::Get("destroy_enemy_statue"));
         d->Show(canvas, true);
         return d;
     };
