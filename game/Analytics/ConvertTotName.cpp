@@ -91,21 +91,4 @@ std::optional<std::string> ConvertTotName::ConvertToUpgradeName(EntityType entit
     return std::string(name);
 }
 
-std::string ConvertTotName::ConvertToBoosterName(Engine::Entities::BoosterType boosterType) {
-    static constexpr std::array<const char*, 10> kNames = {"mine_harder", "swordman_rage", "healer",
-                                                           "rain_arrow",  "spear_madness", "golden_spear",
-                                                           "statue_turret", "griffon",     "ambush",
-                                                           "training"};
-    const auto index = static_cast<int32_t>(boosterType);
-    return index >= 0 && index < 10 ? kNames[index] : std::string();
-}
-
-std::string ConvertTotName::ConvertToBoosterName(DefeatBonus bonus) {
-    static constexpr std::array<const char*, 4> kNames = {"miner_army", "reinforcement", "shield_wall", "giant_call"};
-    const auto index = static_cast<int32_t>(bonus);
-    if (index >= 0 && index < 4) return kNames[index];
-    Host::Log::Errorf("[ConvertTotName] no booster name for the defeat bonus {}", index);
-    return {};
-}
-
 }  // namespace Ironvale::Analytics

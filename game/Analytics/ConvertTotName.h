@@ -6,7 +6,6 @@
 
 #include "engine/entities/BoosterType.h"
 #include "engine/entities/EntityType.h"
-#include "game/dialog/DefeatBonus.h"
 
 namespace Ironvale::Analytics {
 
@@ -26,11 +25,6 @@ public:
     /// 1); nothing for a type or slot the name table lacks, whose events are not sent.
     static std::optional<std::string> ConvertToUpgradeName(Engine::Entities::EntityType entityType,
                                                            int32_t skillIndex);
-    /// "mine_harder" ... "training" for the ten boosters; empty for another value.
-    static std::string ConvertToBoosterName(Engine::Entities::BoosterType boosterType);
-    /// "miner_army", "reinforcement", "shield_wall", "giant_call"; another value logs an error and
-    /// gives the empty text.
-    static std::string ConvertToBoosterName(DefeatBonus bonus);
 };
 
 }  // namespace Ironvale::Analytics

@@ -1,16 +1,14 @@
 #include "game/dialog/BattleDialogKit.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 
-#include <fmt/format.h>
-
+#include "game/manager/AdsContoller.h"
 #include "game/manager/PendingServices.h"
 #include "game/utils/ScreenUtils.h"
-#include "host/core/Clock.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/RectTransform.h"
 
 namespace Ironvale::Dialog {
@@ -36,10 +34,32 @@ void BattleDialogKit::SizeBannerPanel(Host::UI::RectTransform* placeholder, Host
     if (panel) panel->SetSizeDelta(PanelSize(banner, extraWidth, minHeight, extraHeight));
 }
 
-void BattleDialogKit::ShowPlaceholder(Host::UI::RectTransform* placeholder) {
-    if (!placeholder) return;
-    // The facade's banner calls join here once the ads facade shows banners.
-    placeholder->gameObject()->SetActive(!Manager::PendingServices::HasRectangleBanner());
+bool BattleDialogKit::HasBanner() {
+    return Manager::PendingServices::HasRectangleBanner();
+}
+
+void BattleDialogKit::ShowBanner(Host::UI::RectTransform* placeholder, Host::UI::Canvas* canvas) {
+    if (!HasBanner()) return;
+    Host::Vector2 point{0, 0};
+    if (placeholder && canvas) {
+        const auto corners = placeholder->GetWorldCorners();
+        point = canvas->CanvasToScreenPoint(
+            {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    }
+    Host::Log::Infof("[BattleDialogs] banner at [{}, {}]", point.x, point.y);
+    Manager::AdsContoller::GetInstance().ShowBannerAd(Manager::AdsContoller::AdSpaceId::rectangle_banner,
+                                                      point.x, point.y, 0.5f, 0.5f);
+}
+
+void BattleDialogKit::HideBanner() {
+    if (HasBanner())
+        Manager::AdsContoller::GetInstance().HideBannerAd(Manager::AdsContoller::AdSpaceId::rectangle_banner);
+}
+
+void BattleDialogKit::ReshowBanner() {
+    if (HasBanner())
+        Manager::AdsContoller::GetInstance().ReshowBannerAd(
+            Manager::AdsContoller::AdSpaceId::rectangle_banner);
 }
 
 bool BattleDialogKit::Payable(std::optional<int64_t> amount, std::string_view what) {
@@ -58,35 +78,5 @@ int32_t BattleDialogKit::AddClamped(int32_t have, int64_t more) {
     const int64_t sum = static_cast<int64_t>(have) + more;
     return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
-
-std::string BattleDialogKit::EventId() {
-    const auto now = Host::WallClock::Current().UtcNow();
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
-}
-
-void BattleDialogKit::TrackEventBoosterRewarded(const std::string& category, const std::string& boosterName,
-                                                int64_t value) {
-    Manager::PendingServices::TrackEventBooster(category, boosterName, "booster_rewarded", value);
-}
-
-void BattleDialogKit::TrackEventGemsRewarded(const std::string& category, const std::string& package, int64_t value) {
-    Host::Log::Infof("[Analytics] track_iap {} {} iap_rewarded sink_rewarded_ad source_gem {} {} hard_currency_by_ads",
-                     EventId(), category, package, value);
-}
-
-void BattleDialogKit::TrackEventGemsBuyBooster(const std::string& category, const std::string& boosterName,
-                                               int64_t gems, int64_t boosters, const std::string& reason) {
-    Host::Log::Infof("[Analytics] track_iap {} {} iap_buy_done sink_gem source_booster {} {} {}", EventId(), category,
-                     boosterName, gems, reason);
-    Manager::PendingServices::TrackEventBooster(category, boosterName, "booster_buy_done", boosters);
-}
-
-void BattleDialogKit::TrackEventGemsBuyReinforcements(const std::string& category, const std::string& id,
-                                                      int64_t gems, const std::string& reason) {
-    Host::Log::Infof("[Analytics] track_iap {} {} iap_buy_done sink_gem source_reinforcements Reinforcements {} {}", id,
-                     category, gems, reason);
-}
-
-void BattleDialogKit::TrackConversion(const std::string& name) { Host::Log::Infof("[Tracking] conversion_{}", name); }
 
 }  // namespace Ironvale::Dialog

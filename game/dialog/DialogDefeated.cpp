@@ -7,10 +7,12 @@
 #include "Runtime/Services/ServiceLocator.h"
 #include "Runtime/Services/Utils.h"
 #include "game/Analytics/ConvertTotName.h"
+#include "game/Module.h"
 #include "game/dialog/BattleDialogKit.h"
 #include "game/dialog/DialogGems.h"
 #include "game/dialog/DialogNotEnough.h"
 #include "game/manager/AdsContoller.h"
+#include "game/manager/AnalyticsController.h"
 #include "game/manager/BonusManager.h"
 #include "game/manager/ConfigManager.h"
 #include "game/manager/IDialogCaching.h"
@@ -68,7 +70,9 @@ void DefeatedButton::Reflect(Host::Fields<DefeatedButton>& f) {
 void DefeatedButton::Awake() {
     Host::Ref<DefeatedButton> self(this);
     if (auto* b = gameObject()->GetComponent<Host::UI::Button>())
-        b->onClick.Subscribe(self, [self] { if (self) self->OnButtonClicked(); });
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->OnButtonClicked();
+        });
 }
 
 void DefeatedButton::SetHighlight(bool on) {
@@ -87,7 +91,8 @@ void DefeatedButton::RandomMe() {
     auto config = PendingServices::TryResolve<Ironvale::Manager::ConfigManager>();
     if (config && config->GetIntFromKeyConfig("function_config", "random_rewards_in_defeated") == 1)
         index = Host::Random::Default().Range(0, 4);
-    if (index < static_cast<int32_t>(DefeatedTypes.size()) && DefeatedTypes[index]) DefeatedTypes[index]->SetActive(true);
+    if (index < static_cast<int32_t>(DefeatedTypes.size()) && DefeatedTypes[index])
+        DefeatedTypes[index]->SetActive(true);
     type = static_cast<DefeatedType>(index);
 }
 
@@ -137,9 +142,18 @@ std::string DialogDefeated::BonusName(DefeatBonus bonus) {
 void DialogDefeated::Awake() {
     DialogBase::Awake();
     Host::Ref<DialogDefeated> self(this);
-    if (auto* b = payButton.Get()) b->onClick.Subscribe(self, [self] { if (self) self->OnPayButtonClicked(); });
-    if (auto* b = adsButton.Get()) b->onClick.Subscribe(self, [self] { if (self) self->OnAdsButtonClicked(); });
-    if (auto* b = retryButton.Get()) b->onClick.Subscribe(self, [self] { if (self) self->OnRetryButtonClicked(); });
+    if (auto* b = payButton.Get())
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->OnPayButtonClicked();
+        });
+    if (auto* b = adsButton.Get())
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->OnAdsButtonClicked();
+        });
+    if (auto* b = retryButton.Get())
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->OnRetryButtonClicked();
+        });
     for (auto& button : defeatedButton)
         if (button) button->_dialogDefeated = self;
 }
@@ -149,7 +163,9 @@ void DialogDefeated::Start() {
     if (auto vip = PendingServices::TryResolve<Manager::VipDataManager>()) vip->AddScore(-minusStar);
     SetChosenBonus(_defeatBonus);
     Host::Ref<DialogDefeated> self(this);
-    OnWillHide([self] { if (self) self->HideBanner(); });
+    OnWillHide([self] {
+        if (self) self->HideBanner();
+    });
     ShowBanner();
 }
 
@@ -157,8 +173,11 @@ void DialogDefeated::Init() {
     UpdateSize();
     Host::Ref<DialogDefeated> self(this);
     Host::Sequence shine = Host::Tweens::Sequence();
-    shine.AppendInterval(0.5f).Append(Host::Tweens::To<float>(
-        [] { return 0.0f; }, [self](float v) { if (self) self->SetEffectFactor(v); }, 1.0f, 0.85f));
+    shine.AppendInterval(0.5f).Append(Host::Tweens::To<float>([] { return 0.0f; },
+                                                              [self](float v) {
+                                                                  if (self) self->SetEffectFactor(v);
+                                                              },
+                                                              1.0f, 0.85f));
     shine.SetLoops(-1).SetUpdate(true).SetTarget(Host::Ref<Host::Object>(this));
 }
 
@@ -169,11 +188,12 @@ void DialogDefeated::UpdateSize() {
                          m_Dialog->sizeDelta().x, m_Dialog->sizeDelta().y);
 }
 
-void DialogDefeated::ShowBanner() { BattleDialogKit::ShowPlaceholder(m_Banner.Get()); }
-
-void DialogDefeated::HideBanner() {
-    // Only the facade's rectangle banner is hidden; the placeholder is part of the panel.
+void DialogDefeated::ShowBanner() {
+    if (auto* placeholder = m_Banner.Get()) placeholder->gameObject()->SetActive(!BattleDialogKit::HasBanner());
+    BattleDialogKit::ShowBanner(m_Banner.Get(), Canvas());
 }
+
+void DialogDefeated::HideBanner() { BattleDialogKit::HideBanner(); }
 
 void DialogDefeated::SetEffectFactor(float value) {
     auto* bar = m_AdEffect.Get();
@@ -189,7 +209,9 @@ void DialogDefeated::SetEffectFactor(float value) {
     }
 }
 
-void DialogDefeated::ShowCanvasDefeated(Host::UI::Canvas* canvas) { Show(canvas, true); }
+void DialogDefeated::ShowCanvasDefeated(Host::UI::Canvas* canvas) {
+    Show(canvas, true);
+}
 
 bool DialogDefeated::IsTaken(DefeatBonus bonus) const {
     const auto index = static_cast<int32_t>(bonus);
@@ -222,8 +244,10 @@ void DialogDefeated::OnPayButtonClicked() {
     const DefeatBonus bonus = _defeatBonus;
     if (wallet->Gems() >= kPriceGems) {
         const std::string name = Analytics::ConvertTotName::ConvertToBoosterName(bonus);
-        BattleDialogKit::TrackEventGemsBuyBooster(kCategory, name, kPriceGems, 1, "booster_by_hard_currency");
-        PendingServices::TrackEventSoftCurrency(kCategory, BattleDialogKit::EventId(), "sink_gem", "source_booster", 1,
+        Manager::AnalyticsController::GetInstance().TrackEventGemsBuyBooster(kCategory, name, kPriceGems, 1,
+                                                                             "booster_by_hard_currency");
+        PendingServices::TrackEventSoftCurrency(kCategory, Manager::AnalyticsController::EventId(),
+                                                "sink_gem", "source_booster", 1,
                                                 "fail_level_booster_by_hard_currency");
         wallet->SetGems(wallet->Gems() - kPriceGems);
         TrackClick(kClickCategory, ClickPrefix(bonus) + " PayGem");
@@ -245,7 +269,9 @@ void DialogDefeated::OnPayButtonClicked() {
             if (self) self->shopOpen = false;
             return;
         }
-        gems->OnWillShow([self] { if (self) self->HideBanner(); });
+        gems->OnWillShow([self] {
+            if (self) self->HideBanner();
+        });
         gems->OnDidHide([self] {
             if (!self) return;
             self->shopOpen = false;
@@ -282,9 +308,10 @@ void DialogDefeated::OnAdsButtonClicked() {
             if (!self) return;
             self->adRunning = false;
             const std::string name = Analytics::ConvertTotName::ConvertToBoosterName(bonus);
-            BattleDialogKit::TrackEventBoosterRewarded(kCategory, name, 1);
-            PendingServices::TrackEventSoftCurrency(kCategory, BattleDialogKit::EventId(), "sink_rewarded_ad",
-                                                    "source_booster", 1, "fail_level_booster_by_ads");
+            Manager::AnalyticsController::GetInstance().TrackEventBoosterRewarded(kCategory, name, 1);
+            PendingServices::TrackEventSoftCurrency(kCategory, Manager::AnalyticsController::EventId(),
+                                                    "sink_rewarded_ad", "source_booster", 1,
+                                                    "fail_level_booster_by_ads");
             self->GetReward(bonus);
         },
         [self] {
@@ -297,19 +324,26 @@ void DialogDefeated::OnAdsButtonClicked() {
 void DialogDefeated::GetReward(DefeatBonus bonus) {
     const auto index = static_cast<int32_t>(bonus);
     if (!RowOf(bonus) || checkValidBonus[index]) {
-        Host::Log::Warningf("[DialogDefeated] the bonus {} is taken already or unknown; nothing granted", index);
+        Host::Log::Warningf("[DialogDefeated] the bonus {} is taken already or unknown; nothing granted",
+                            index);
         return;
     }
     checkValidBonus[index] = true;
     if (auto bonuses = PendingServices::TryResolve<Manager::BonusManager>()) {
         switch (bonus) {
-            case DefeatBonus::MinerArmy: bonuses->SetBonusMiner(10); break;
+            case DefeatBonus::MinerArmy:
+                bonuses->SetBonusMiner(10);
+                break;
             case DefeatBonus::Reinforcement:
                 bonuses->SetBonusSwordman(10);
                 bonuses->SetBonusHealer(2);
                 break;
-            case DefeatBonus::Spearmen: bonuses->SetBonusSpearman(10); break;
-            case DefeatBonus::Giant: bonuses->SetBonusGiant(1); break;
+            case DefeatBonus::Spearmen:
+                bonuses->SetBonusSpearman(10);
+                break;
+            case DefeatBonus::Giant:
+                bonuses->SetBonusGiant(1);
+                break;
         }
     }
     if (DefeatedButton* button = GetChosenButton(); button && button->GetTypeBonus() == bonus) button->Grey();
@@ -324,7 +358,9 @@ void DialogDefeated::ShowNoVideoDialog(const std::string& description) {
     DialogNotEnough* notice = DialogNotEnough::Create();
     if (!notice) return;
     Host::Ref<DialogDefeated> self(this);
-    notice->OnDidHide([self] { if (self) self->ShowBanner(); });
+    notice->OnDidHide([self] {
+        if (self) self->ShowBanner();
+    });
     notice->SetDiscription(description);
     notice->Show(Canvas(), true);
 }

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <array>
-#include <functional>
-#include <utility>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/dialog/DefeatBonus.h"
 #include "game/dialog/Dialog.h"
+#include "host/scene/Fields.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Selectable.h"
-#include "host/scene/Fields.h"
 #include "host/ui/Text.h"
 
 namespace Ironvale::Dialog {
@@ -30,7 +30,9 @@ public:
     /// Shows one of the reward pictures: a random one while "random_rewards_in_defeated" is 1.
     void RandomMe();
     DefeatBonus GetTypeBonus() const { return _defeatBonus; }
-    void SetOnButtonClicked(std::function<void(DefeatBonus)> callback) { onDefeatedButtonCallback = std::move(callback); }
+    void SetOnButtonClicked(std::function<void(DefeatBonus)> callback) {
+        onDefeatedButtonCallback = std::move(callback);
+    }
     void ButtonEnable(bool enabled);
     /// Not interactable and greyed: the bonus was taken.
     void Grey();

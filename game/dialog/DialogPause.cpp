@@ -30,7 +30,10 @@ void DialogPause::Awake() {
     DialogBase::Awake();
     Host::Ref<DialogPause> self(this);
     const auto bind = [&](Host::UI::Button* button, void (DialogPause::*handler)()) {
-        if (button) button->onClick.Subscribe(self, [self, handler] { if (self) (self.Get()->*handler)(); });
+        if (button)
+            button->onClick.Subscribe(self, [self, handler] {
+                if (self) (self.Get()->*handler)();
+            });
     };
     bind(resumeButton.Get(), &DialogPause::OnResumeButtonClicked);
     bind(restartButton.Get(), &DialogPause::OnRestartButtonClicked);
@@ -55,11 +58,13 @@ void DialogPause::Init() {
 }
 
 void DialogPause::ShowWithBanner(Host::UI::Canvas* canvas) {
-    BattleDialogKit::ShowPlaceholder(localBanner.Get());
+    BattleDialogKit::PlaceBanner(this, localBanner.Get());
     ShowFinal(canvas);
 }
 
-void DialogPause::ShowFinal(Host::UI::Canvas* canvas) { Show(canvas, true); }
+void DialogPause::ShowFinal(Host::UI::Canvas* canvas) {
+    Show(canvas, true);
+}
 
 void DialogPause::Close(const std::string& button, const char* playEvent, const DialogBase::Action& then) {
     if (LockButton || IsHiding()) return;
@@ -71,14 +76,18 @@ void DialogPause::Close(const std::string& button, const char* playEvent, const 
     Hide(true);
 }
 
-void DialogPause::OnResumeButtonClicked() { Close("Resume Button", nullptr, pauseCallback.Resume); }
+void DialogPause::OnResumeButtonClicked() {
+    Close("Resume Button", nullptr, pauseCallback.Resume);
+}
 
 void DialogPause::OnRestartButtonClicked() {
     if (auto* b = restartButton.Get(); b && !b->IsInteractable()) return;
     Close("Restart Button", "play_restart", pauseCallback.Restart);
 }
 
-void DialogPause::OnQuitButtonClicked() { Close("Quit Button", "play_quit", pauseCallback.Quit); }
+void DialogPause::OnQuitButtonClicked() {
+    Close("Quit Button", "play_quit", pauseCallback.Quit);
+}
 
 void DialogPause::OnClickOutSide() {
     if (LockButton || IsHiding()) return;
@@ -115,8 +124,12 @@ void DialogPause::ShowSwitch(Host::UI::Image* image, bool on) {
         }
 }
 
-void DialogPause::UpdateMusicButton() { ShowSwitch(m_Music.Get(), !audioManager || audioManager->MusicEnabled()); }
+void DialogPause::UpdateMusicButton() {
+    ShowSwitch(m_Music.Get(), !audioManager || audioManager->MusicEnabled());
+}
 
-void DialogPause::UpdateSoundButton() { ShowSwitch(m_SFX.Get(), !audioManager || audioManager->SoundEnabled()); }
+void DialogPause::UpdateSoundButton() {
+    ShowSwitch(m_SFX.Get(), !audioManager || audioManager->SoundEnabled());
+}
 
 }  // namespace Ironvale::Dialog

@@ -27,8 +27,14 @@ void DialogBuyReinforcements::Awake() {
         price = Manager::ConfigDefaults::GeneralInt(*config, "gems_for_reinforcements");
     if (auto* t = gemsText.Get()) t->SetText(fmt::format("{}", price));
     Host::Ref<DialogBuyReinforcements> self(this);
-    if (auto* b = gemsButton.Get()) b->onClick.Subscribe(self, [self] { if (self) self->OnGemsButtonClicked(); });
-    if (auto* b = adsButton.Get()) b->onClick.Subscribe(self, [self] { if (self) self->OnAdsButtonClicked(); });
+    if (auto* b = gemsButton.Get())
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->OnGemsButtonClicked();
+        });
+    if (auto* b = adsButton.Get())
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->OnAdsButtonClicked();
+        });
 }
 
 void DialogBuyReinforcements::Choose(bool gems) {

@@ -16,7 +16,9 @@ public:
     static void Reflect(Host::Fields<DialogBuyReinforcements>& f);
 
     /// true: pay gems; false: watch an ad.
-    void SetOnDialogBuyCallback(std::function<void(bool)> callback) { OnDialogBuyClicked = std::move(callback); }
+    void SetOnDialogBuyCallback(std::function<void(bool)> callback) {
+        OnDialogBuyClicked = std::move(callback);
+    }
     void OnGemsButtonClicked() { Choose(true); }
     void OnAdsButtonClicked() { Choose(false); }
     bool IsClicked() const { return isClicked; }

@@ -4,9 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "game/Module.h"
 #include "game/dialog/BattleDialogKit.h"
 #include "game/dialog/DialogNotEnough.h"
 #include "game/manager/AdsContoller.h"
+#include "game/manager/AnalyticsController.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/LevelStoreManager.h"
 #include "game/manager/PendingServices.h"
@@ -44,8 +46,13 @@ void DialogVictory::Awake() {
     Host::Ref<DialogVictory> self(this);
     if (auto* ads = adsButton.Get())
         if (auto* b = ads->gameObject()->GetComponent<Host::UI::Button>())
-            b->onClick.Subscribe(self, [self] { if (self) self->OnAdsButtonClicked(); });
-    if (auto* b = nextButton.Get()) b->onClick.Subscribe(self, [self] { if (self) self->OnNextLevelClicked(); });
+            b->onClick.Subscribe(self, [self] {
+                if (self) self->OnAdsButtonClicked();
+            });
+    if (auto* b = nextButton.Get())
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->OnNextLevelClicked();
+        });
 }
 
 int32_t DialogVictory::StarsFor(double elapsedSeconds) {
@@ -79,8 +86,11 @@ void DialogVictory::Start() {
     }
     Host::Ref<DialogVictory> self(this);
     Host::Sequence shine = Host::Tweens::Sequence();
-    shine.AppendInterval(0.5f).Append(Host::Tweens::To<float>(
-        [] { return 0.0f; }, [self](float v) { if (self) self->SetEffectFactor(v); }, 1.0f, 0.85f));
+    shine.AppendInterval(0.5f).Append(Host::Tweens::To<float>([] { return 0.0f; },
+                                                              [self](float v) {
+                                                                  if (self) self->SetEffectFactor(v);
+                                                              },
+                                                              1.0f, 0.85f));
     shine.SetLoops(-1).SetUpdate(true).SetTarget(Host::Ref<Host::Object>(this));
 }
 
@@ -104,7 +114,7 @@ void DialogVictory::SetEffectFactor(float value) {
 }
 
 void DialogVictory::ShowWithBanner(Host::UI::Canvas* canvas) {
-    BattleDialogKit::ShowPlaceholder(localBanner.Get());
+    BattleDialogKit::PlaceBanner(this, localBanner.Get());
     Show(canvas, true);
 }
 
@@ -115,9 +125,15 @@ void DialogVictory::OnAdsButtonClicked() {
     Host::Ref<DialogVictory> self(this);
     Manager::AdsContoller::GetInstance().ShowRewardedAd(
         Canvas(), "dialog_level_completed",
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
-        [self] { if (self) self->GetReward(); },
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
+        [self] {
+            if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video"));
+        },
+        [self] {
+            if (self) self->GetReward();
+        },
+        [self] {
+            if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video"));
+        });
 }
 
 void DialogVictory::GetReward() {
@@ -128,7 +144,8 @@ void DialogVictory::GetReward() {
     }
     rewarded = true;
     std::optional<int64_t> bonus;
-    if (auto levels = PendingServices::TryResolve<Manager::LevelStoreManager>()) bonus = levels->GetBonusCoins(true);
+    if (auto levels = PendingServices::TryResolve<Manager::LevelStoreManager>())
+        bonus = levels->GetBonusCoins(true);
     if (BattleDialogKit::Payable(bonus, "the victory's doubled coins"))
         if (auto wallet = PendingServices::TryResolve<Manager::StoreManager>()) {
             if (auto audio = PendingServices::TryResolve<Manager::AudioManager>())
@@ -139,8 +156,9 @@ void DialogVictory::GetReward() {
     LockButton = false;
     OnNextLevelClicked();
     if (bonus && *bonus >= 0)
-        PendingServices::TrackEventSoftCurrency("dialog_victory", BattleDialogKit::EventId(), "sink_rewarded_ad",
-                                                "source_coin", *bonus, "complete_level_x2_soft_currency_by_ads");
+        PendingServices::TrackEventSoftCurrency("dialog_victory", Manager::AnalyticsController::EventId(),
+                                                "sink_rewarded_ad", "source_coin", *bonus,
+                                                "complete_level_x2_soft_currency_by_ads");
 }
 
 void DialogVictory::OnNextLevelClicked() {
@@ -161,7 +179,9 @@ void DialogVictory::ShowNoVideoDialog(const std::string& description) {
     }
     notice->SetDiscription(description);
     // The banner (none in this build) is hidden while the notice is up and shown again after.
-    notice->OnDidHide([self] { if (self) self->LockButton = false; });
+    notice->OnDidHide([self] {
+        if (self) self->LockButton = false;
+    });
     notice->Show(Canvas(), true);
 }
 

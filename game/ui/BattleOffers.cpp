@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "game/Module.h"
 #include "game/dialog/BattleDialogKit.h"
 #include "game/dialog/DialogNotEnough.h"
 #include "game/dialog/DialogReinforcements.h"
 #include "game/dialog/DialogWatchMore.h"
 #include "game/manager/AdsContoller.h"
+#include "game/manager/AnalyticsController.h"
 #include "game/manager/ConfigDefaults.h"
 #include "game/manager/ConfigManager.h"
 #include "game/manager/PendingServices.h"
@@ -36,7 +38,9 @@ Host::UI::Canvas* CanvasFor(const Host::Ref<Host::UI::Canvas>& field, Host::Comp
     return owner->GetComponentInParent<Host::UI::Canvas>();
 }
 
-std::string Translated(const char* key) { return Host::I18n::Catalogue::Get(key); }
+std::string Translated(const char* key) {
+    return Host::I18n::Catalogue::Get(key);
+}
 
 // The game runs on again after an offer's rewarded request, with tweens following the time scale.
 void ResumeGame() {
@@ -64,7 +68,9 @@ void ReforcementButton::Reflect(Host::Fields<ReforcementButton>& f) {
 void ReforcementButton::Awake() {
     Host::Ref<ReforcementButton> self(this);
     if (auto* b = button.Get()) {
-        b->onClick.Subscribe(self, [self] { if (self) self->OnReforcementsClicked(); });
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->OnReforcementsClicked();
+        });
         b->gameObject()->SetActive(false);
     }
 }
@@ -78,8 +84,12 @@ void ReforcementButton::InitReforcement(Engine::Components::Health* health, Rein
     allyHeath = health;
     if (!health) return;
     Host::Ref<ReforcementButton> self(this);
-    health->onTakeDame.Subscribe(self, [self] { if (self) self->CheckHealth(); });
-    health->onIncapacitated.Subscribe(self, [self] { if (self) self->HideButton(); });
+    health->onTakeDame.Subscribe(self, [self] {
+        if (self) self->CheckHealth();
+    });
+    health->onIncapacitated.Subscribe(self, [self] {
+        if (self) self->HideButton();
+    });
 }
 
 void ReforcementButton::CheckHealth() {
@@ -138,7 +148,9 @@ void ReforcementButton::OnReforcementsClicked() {
         self->requesting = false;
         self->SetBanner(true);
     });
-    dialog->SetOnDialogBuyCallback([self](bool isGems) { if (self) self->OnDialogBuyClicked(isGems); });
+    dialog->SetOnDialogBuyCallback([self](bool isGems) {
+        if (self) self->OnDialogBuyClicked(isGems);
+    });
     dialog->Show(CanvasFor(canvasDialog, this), true);
 }
 
@@ -158,16 +170,23 @@ void ReforcementButton::WatchAdsToCallReinforcement() {
     Host::Ref<ReforcementButton> self(this);
     Ironvale::Manager::AdsContoller::GetInstance().ShowRewardedAd(
         CanvasFor(canvasDialog, this), "call_reinforcement",
-        [self] { if (self) self->ShowNoVideoDialog(Translated("no_video")); },
-        [self] { if (self) self->CallReinforcementsAd(); },
-        [self] { if (self) self->ShowNoVideoDialog(Translated("cancel_video")); });
+        [self] {
+            if (self) self->ShowNoVideoDialog(Translated("no_video"));
+        },
+        [self] {
+            if (self) self->CallReinforcementsAd();
+        },
+        [self] {
+            if (self) self->ShowNoVideoDialog(Translated("cancel_video"));
+        });
 }
 
 void ReforcementButton::CallReinforcementsAd() {
     if (activated[static_cast<size_t>(whomCall)]) return;
-    PendingServices::TrackEventSoftCurrency(kCategory, BattleDialogKit::EventId(), "sink_rewarded_ad",
-                                            "source_reinforcements", 1, "reinforcements_by_ads");
-    BattleDialogKit::TrackConversion("revive_by_ads");
+    PendingServices::TrackEventSoftCurrency(kCategory, Ironvale::Manager::AnalyticsController::EventId(),
+                                            "sink_rewarded_ad", "source_reinforcements", 1,
+                                            "reinforcements_by_ads");
+    Ironvale::Module::Tracking().TrackConversionReviveByAds();
     CallReinforcement();
 }
 
@@ -180,21 +199,27 @@ void ReforcementButton::CallReinforcementsBuyGems() {
     const int32_t price = Ironvale::Manager::ConfigDefaults::GeneralInt(*config, "gems_for_reinforcements");
     if (price < 0) {
         // A negative price would hand out gems.
-        Host::Log::Warningf("[ReforcementButton] gems_for_reinforcements is {}; the reinforcements are not sold", price);
+        Host::Log::Warningf(
+            "[ReforcementButton] gems_for_reinforcements is {}; the reinforcements are not sold", price);
         return;
     }
     if (wallet->Gems() < price) {
         PendingServices::TrackEventNotEnoughGems(kCategory, "Reinforcements");
-        DialogNotEnough* notice = DialogNotEnough::ShowNotice(CanvasFor(canvasDialog, this), Translated("not_enough_gems"));
+        DialogNotEnough* notice =
+            DialogNotEnough::ShowNotice(CanvasFor(canvasDialog, this), Translated("not_enough_gems"));
         Host::Ref<Ironvale::UI::GemBar> bar = gemBar;
-        if (notice) notice->OnDidHide([bar] { if (bar) bar->OnGemsButtonClicked(); });
+        if (notice)
+            notice->OnDidHide([bar] {
+                if (bar) bar->OnGemsButtonClicked();
+            });
         return;
     }
     // The price actually taken is reported.
-    BattleDialogKit::TrackEventGemsBuyReinforcements(kCategory, BattleDialogKit::EventId(), price,
-                                                     "reinforcements_by_hard_currency");
+    Ironvale::Manager::AnalyticsController::GetInstance().TrackEventGemsBuyReinforcements(
+        kCategory, Ironvale::Manager::AnalyticsController::EventId(), price,
+        "reinforcements_by_hard_currency");
     wallet->SetGems(wallet->Gems() - price);
-    BattleDialogKit::TrackConversion("revive_by_gems");
+    Ironvale::Module::Tracking().TrackConversionReviveByGems();
     CallReinforcement();
 }
 
@@ -229,7 +254,10 @@ void AdSoldiers::Reflect(Host::Fields<AdSoldiers>& f) {
 
 void AdSoldiers::Awake() {
     Host::Ref<AdSoldiers> self(this);
-    if (auto* b = button.Get()) b->onClick.Subscribe(self, [self] { if (self) self->WatchAdsForSoldiers(); });
+    if (auto* b = button.Get())
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->WatchAdsForSoldiers();
+        });
 }
 
 void AdSoldiers::Show(Callback callback) {
@@ -246,7 +274,9 @@ void AdSoldiers::Hide() {
     if (gameObject()->activeSelf()) gameObject()->SetActive(false);
 }
 
-bool AdSoldiers::IsShown() const { return gameObject()->activeSelf(); }
+bool AdSoldiers::IsShown() const {
+    return gameObject()->activeSelf();
+}
 
 void AdSoldiers::RandomSoldier() {
     const int32_t choices = static_cast<int32_t>(std::min(soldierList.size(), soldierReward.size()));
@@ -284,9 +314,15 @@ void AdSoldiers::WatchAdsForSoldiers() {
     Host::Ref<AdSoldiers> self(this);
     Ironvale::Manager::AdsContoller::GetInstance().ShowRewardedAd(
         CanvasFor(canvasDialog, this), kCategory,
-        [self] { if (self) self->ShowNoVideoDialog(Translated("no_video")); },
-        [self] { if (self) self->CreateNewSoldiers(); },
-        [self] { if (self) self->ShowNoVideoDialog(Translated("cancel_video")); });
+        [self] {
+            if (self) self->ShowNoVideoDialog(Translated("no_video"));
+        },
+        [self] {
+            if (self) self->CreateNewSoldiers();
+        },
+        [self] {
+            if (self) self->ShowNoVideoDialog(Translated("cancel_video"));
+        });
 }
 
 void AdSoldiers::CreateNewSoldiers() {
@@ -314,7 +350,8 @@ void AdSoldiers::ShowNoVideoDialog(const std::string& description) {
 
 void GemShopFreeGamePlay::Reflect(Host::Fields<GemShopFreeGamePlay>& f) {
     ReflectRow(f);
-    f.Field("remainText", static_cast<Host::Ref<Host::UI::Text> GemShopFreeGamePlay::*>(&GemShopFree::remainText))
+    f.Field("remainText",
+            static_cast<Host::Ref<Host::UI::Text> GemShopFreeGamePlay::*>(&GemShopFree::remainText))
         .Field("canvasDialog", &GemShopFreeGamePlay::canvasDialog)
         .Field("gemBar", &GemShopFreeGamePlay::gemBar);
 }
@@ -335,7 +372,9 @@ void GemShopFreeGamePlay::Begin() {
     if (auto* t = amountText.Get()) t->SetText(fmt::format("+{}", amount));
 }
 
-void GemShopFreeGamePlay::OnDestroy() { lockScreen.Hide(); }
+void GemShopFreeGamePlay::OnDestroy() {
+    lockScreen.Hide();
+}
 
 void GemShopFreeGamePlay::OnAdsButtonClicked() {
     if (!IsAvailable() || requesting) return;
@@ -344,13 +383,18 @@ void GemShopFreeGamePlay::OnAdsButtonClicked() {
     lockScreen.Show(canvas);
     Host::Ref<GemShopFreeGamePlay> self(this);
     Ironvale::Manager::AdsContoller::GetInstance().ShowRewardedAd(
-        canvas, kCategory, [self] { if (self) self->ShowNoVideoDialog(Translated("no_video")); },
+        canvas, kCategory,
+        [self] {
+            if (self) self->ShowNoVideoDialog(Translated("no_video"));
+        },
         [self] {
             if (!self) return;
             self->GetReward();
             Host::Time::SetTimeScale(1);
         },
-        [self] { if (self) self->ShowNoVideoDialog(Translated("cancel_video")); });
+        [self] {
+            if (self) self->ShowNoVideoDialog(Translated("cancel_video"));
+        });
 }
 
 void GemShopFreeGamePlay::GetReward() {
@@ -378,7 +422,7 @@ void GemShopFreeGamePlay::GetReward() {
     // Counted against the quota before it pays.
     OnReceiveReward();
     wallet->SetGems(BattleDialogKit::AddClamped(wallet->Gems(), *amount));
-    BattleDialogKit::TrackEventGemsRewarded(kCategory, package, *amount);
+    Ironvale::Manager::AnalyticsController::GetInstance().TrackEventGemsRewarded(kCategory, package, *amount);
     ShowGemBar();
 }
 
@@ -414,7 +458,9 @@ void GemShopFreeGamePlay::ShowWatchMoreGems() {
     auto* more = Ironvale::Dialog::DialogWatchMore::Create();
     if (!more) return;
     Host::Ref<GemShopFreeGamePlay> self(this);
-    more->OnMoreWatchOK.push_back([self] { if (self) self->OnAdsButtonClicked(); });
+    more->OnMoreWatchOK.push_back([self] {
+        if (self) self->OnAdsButtonClicked();
+    });
     more->Show(CanvasFor(canvasDialog, this), true);
 }
 

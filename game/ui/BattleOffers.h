@@ -108,8 +108,8 @@ public:
     bool activated = false;
     std::vector<int32_t> soldierReward = {15, 15, 5, 2};
     std::vector<Engine::Entities::EntityType> soldierList = {
-        Engine::Entities::EntityType::Sword, Engine::Entities::EntityType::Archer, Engine::Entities::EntityType::Spear,
-        Engine::Entities::EntityType::Wizard};
+        Engine::Entities::EntityType::Sword, Engine::Entities::EntityType::Archer,
+        Engine::Entities::EntityType::Spear, Engine::Entities::EntityType::Wizard};
 
 protected:
     void Awake() override;

@@ -56,7 +56,9 @@ void BoosterButton::Reflect(Host::Fields<BoosterButton>& f) {
 void BoosterButton::Awake() {
     Host::Ref<BoosterButton> self(this);
     if (auto* b = gameObject()->GetComponent<Host::UI::Button>())
-        b->onClick.Subscribe(self, [self] { if (self) self->OnButtonClicked(); });
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->OnButtonClicked();
+        });
 }
 
 bool BoosterButton::IsProcessing() const {
@@ -98,10 +100,15 @@ void BoosterContainer::Reflect(Host::Fields<BoosterContainer>& f) {
 void BoosterContainer::Awake() {
     boosterStore = PendingServices::TryResolve<Ironvale::Manager::BoosterStoreManager>();
     Host::Ref<BoosterContainer> self(this);
-    if (auto* b = foldButton.Get()) b->onClick.Subscribe(self, [self] { if (self) self->OnBoosterContainerClicked(); });
+    if (auto* b = foldButton.Get())
+        b->onClick.Subscribe(self, [self] {
+            if (self) self->OnBoosterContainerClicked();
+        });
     if (auto* shop = buttonShop.Get())
         if (auto* b = shop->gameObject()->GetComponent<Host::UI::Button>())
-            b->onClick.Subscribe(self, [self] { if (self) self->OnShopButtonClicked(); });
+            b->onClick.Subscribe(self, [self] {
+                if (self) self->OnShopButtonClicked();
+            });
 }
 
 void BoosterContainer::Init() {
@@ -110,7 +117,9 @@ void BoosterContainer::Init() {
     Host::Ref<BoosterContainer> self(this);
     for (auto& button : buttons) {
         if (!button) continue;
-        button->SetOnClick([self](int32_t index) { if (self) self->OnButtonClicked(index); });
+        button->SetOnClick([self](int32_t index) {
+            if (self) self->OnButtonClicked(index);
+        });
         // A template that leaves the fill up would hold the training booster for the whole battle.
         if (auto* fill = button->process.Get()) fill->SetFillAmount(0);
         if (auto* effect = button->m_Effect.Get()) effect->SetActive(false);
@@ -177,8 +186,8 @@ void BoosterContainer::CloseContainer() {
     if (auto* panel = Container.Get())
         sequence.Join(Host::UI::SizeDeltaTo(panel, {0, 0}, kFoldSeconds).SetEase(Host::Ease::InOutSine));
     if (auto* shop = buttonShop.Get()) {
-        sequence.Join(
-            Host::UI::AnchorPosTo(shop, {0, shop->anchoredPosition().y}, kFoldSeconds).SetEase(Host::Ease::InOutSine));
+        sequence.Join(Host::UI::AnchorPosTo(shop, {0, shop->anchoredPosition().y}, kFoldSeconds)
+                          .SetEase(Host::Ease::InOutSine));
         sequence.Join(Host::UI::SizeDeltaTo(shop, {80, 80}, kFoldSeconds).SetEase(Host::Ease::InOutSine));
     }
     sequence.SetTarget(Host::Ref<Host::Object>(this));
@@ -198,8 +207,8 @@ void BoosterContainer::OnButtonClicked(int32_t index) {
     boosterStore->TakeBooster(type);
     UpdateBoosterValue();
     if (OnBoosterCallback) OnBoosterCallback(type);
-    PendingServices::TrackEventBooster(kCategory, Ironvale::Analytics::ConvertTotName::ConvertToBoosterName(type),
-                                       "booster_used", 1);
+    if (auto name = Ironvale::Analytics::ConvertTotName::ConvertToBoosterName(type))
+        PendingServices::TrackEventBooster(kCategory, *name, "booster_used", 1);
     if (type == BoosterType::Training) ReduceTrainingTimers();
 }
 
@@ -210,7 +219,8 @@ void BoosterContainer::ReduceTrainingTimers() {
         if (!timer->IsAlly) continue;
         Manager::IControlManager* control = timer->ControlManager();
         if (!control) continue;
-        const int32_t amount = control->GetBoosterAmount(Entities::EntityType::Miner, Manager::IDBooster::SpeedTraining);
+        const int32_t amount =
+            control->GetBoosterAmount(Entities::EntityType::Miner, Manager::IDBooster::SpeedTraining);
         timer->SetReduce(amount / 100.0f);
     }
 }

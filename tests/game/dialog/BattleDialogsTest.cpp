@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "game/Record.h"
 #include "game/dialog/BattleDialogKit.h"
 #include "game/dialog/DialogBeginGame.h"
 #include "game/dialog/DialogDefeated.h"
@@ -9,7 +10,6 @@
 #include "game/dialog/DialogPause.h"
 #include "game/dialog/DialogReinforcements.h"
 #include "game/dialog/DialogVictory.h"
-#include "game/Record.h"
 #include "host/core/Log.h"
 
 namespace Ironvale::Testing {
@@ -146,8 +146,9 @@ TEST_F(BattleDialogsTest, ThePanelsGrowAroundTheBannerSpace) {
         Host::Vector2 panel;
     };
     // At the 1080-unit layouts' scale of 2/3.
-    for (const Row& r : {Row{{300, 250}, 780, 915, 347, {820, 610}}, Row{{300, 500}, 780, 915, 347, {820, 731.33f}},
-                         Row{{0, 0}, 1360, 1015, 283, {906.67f, 676.67f}}}) {
+    for (const Row& r :
+         {Row{{300, 250}, 780, 915, 347, {820, 610}}, Row{{300, 500}, 780, 915, 347, {820, 731.33f}},
+          Row{{0, 0}, 1360, 1015, 283, {906.67f, 676.67f}}}) {
         const Host::Vector2 got = Kit::PanelSize(r.placeholder, r.extraW, r.minH, r.extraH);
         EXPECT_NEAR(got.x, r.panel.x, 0.01f);
         EXPECT_NEAR(got.y, r.panel.y, 0.01f);
@@ -159,6 +160,62 @@ TEST_F(BattleDialogsTest, ThePanelsGrowAroundTheBannerSpace) {
     EXPECT_NEAR(victory->localBanner->sizeDelta().x, 300, 0.01f);
     EXPECT_NEAR(victory->dialog->sizeDelta().x, 820, 0.01f);
     EXPECT_TRUE(Active("DialogVictory/Panel/Banner"));
+}
+
+/// An ads facade holding a rectangle banner; it notes where the banner was shown and each hide.
+class BannerAds final : public Manager::AdsContoller {
+public:
+    void ShowRewardedAd(Host::UI::Canvas*, const std::string&, Callback, Callback reward, Callback) override {
+        if (reward) reward();
+    }
+    bool HasBannerAds(AdSpaceId space) override { return space == AdSpaceId::rectangle_banner; }
+    void ShowBannerAd(AdSpaceId, float x, float y, float ax, float ay) override {
+        shown.push_back({x, y});
+        anchor = {ax, ay};
+    }
+    void HideBannerAd(AdSpaceId) override { ++hidden; }
+    std::vector<Host::Vector2> shown;
+    Host::Vector2 anchor;
+    int hidden = 0;
+};
+
+TEST_F(BattleDialogsTest, WithARectangleBannerTheResultAndPauseDialogsShowItInTheirPlaceholder) {
+    auto banner = std::make_shared<BannerAds>();
+    auto previous = Manager::AdsContoller::SetInstance(banner);
+    struct Row {
+        const char* name;
+        std::function<Dialog::DialogBase*()> open;
+        const char* placeholder;
+    };
+    const Row rows[] = {
+        {"victory", [this] { auto* d = DialogVictory::Create(); d->ShowWithBanner(canvas); return d; }, "Panel/Banner"},
+        {"pause", [this] { auto* d = DialogPause::Create(); d->ShowWithBanner(canvas); return d; }, "Panel/Banner"},
+        {"defeat", [this] { auto* d = DialogDefeated::Create(); d->ShowCanvasDefeated(canvas); return d; }, "Panel/Banner"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        banner->shown.clear();
+        banner->hidden = 0;
+        Dialog::DialogBase* dialog = r.open();
+        ASSERT_NE(dialog, nullptr);
+        Settle();
+        const std::string at = dialog->gameObject()->name() + "/" + r.placeholder;
+        auto* placeholder = Find<Host::UI::RectTransform>(at);
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_FALSE(placeholder->gameObject()->activeSelf());
+        ASSERT_EQ(banner->shown.size(), 1u);
+        const auto corners = placeholder->GetWorldCorners();
+        const Host::Vector2 centre =
+            canvas->CanvasToScreenPoint({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+        EXPECT_NEAR(banner->shown[0].x, centre.x, 1);
+        EXPECT_NEAR(banner->shown[0].y, centre.y, 1);
+        EXPECT_GT(centre.x, 640);  // the right half of the panel
+        EXPECT_EQ(banner->anchor, Host::Vector2(0.5f, 0.5f));
+        dialog->Hide(true);
+        Settle();
+        EXPECT_GE(banner->hidden, 1);
+    }
+    Manager::AdsContoller::SetInstance(previous);
 }
 
 // --- reinforcement dialogs ---------------------------------------------------------------------
@@ -198,7 +255,8 @@ TEST_F(BattleDialogsTest, TheReinforcementNoticeIsTranslated) {
         notice->Show(canvas, false);
         driver.RunFrames(2, 0.05f);
         EXPECT_EQ(TextOf("DialogReinforcements/Banner/Warning"), warning);
-        EXPECT_EQ(TextOf("DialogReinforcements/Banner/Text"), Host::I18n::Catalogue::Get("call_reinforcements"));
+        EXPECT_EQ(TextOf("DialogReinforcements/Banner/Text"),
+                  Host::I18n::Catalogue::Get("call_reinforcements"));
         EXPECT_EQ(Host::Time::TimeScale(), 1);
         notice->HideImmediately();
         driver.RunFrames(1, 0.05f);
@@ -272,7 +330,8 @@ TEST_F(BattleDialogsTest, AVictoryAdWithoutVideoSaysWhyAndTheButtonsWorkAgain) {
         Settle();
         ASSERT_TRUE(Press("DialogVictory/Panel/Left/Ads"));
         Settle();
-        EXPECT_EQ(NoticeText(), Host::I18n::Catalogue::Get(outcome == FakeAds::Outcome::NoVideo ? "no_video" : "cancel_video"));
+        EXPECT_EQ(NoticeText(), Host::I18n::Catalogue::Get(
+                                    outcome == FakeAds::Outcome::NoVideo ? "no_video" : "cancel_video"));
         ASSERT_TRUE(Press("DialogNotEnough/Panel/Ok"));
         Settle();
         // The notice does not resume the battle under the victory dialog.
@@ -441,7 +500,8 @@ TEST_F(BattleDialogsTest, PicturesOfTheBattleDialogs) {
     };
     const auto begin = [this] {
         DialogBeginGame* d = DialogBeginGame::Create();
-        d->SetTitle(Host::I18n::Catalogue::Get("dual_mode"))->SetDescription(Host::I18n::Catalogue::Get("destroy_enemy_statue"));
+        d->SetTitle(Host::I18n::Catalogue::Get("dual_mode"))
+            ->SetDescription(Host::I18n::Catalogue::Get("destroy_enemy_statue"));
         d->Show(canvas, true);
         return d;
     };
@@ -456,12 +516,18 @@ TEST_F(BattleDialogsTest, PicturesOfTheBattleDialogs) {
         return d;
     };
     const Shot shots[] = {
-        {"victory.png", "en", victory, "Panel"},       {"victory-ja.png", "ja", victory, "Panel"},
-        {"defeat.png", "en", defeat, "Panel"},         {"defeat-ja.png", "ja", defeat, "Panel"},
-        {"pause.png", "en", pause, "Panel"},           {"pause-ja.png", "ja", pause, "Panel"},
-        {"begin.png", "en", begin, nullptr},           {"begin-ja.png", "ja", begin, nullptr},
-        {"buy-reinforcements.png", "en", buy, "Panel"}, {"buy-reinforcements-ja.png", "ja", buy, "Panel"},
-        {"reinforcements.png", "en", notice, nullptr}, {"reinforcements-ja.png", "ja", notice, nullptr},
+        {"victory.png", "en", victory, "Panel"},
+        {"victory-ja.png", "ja", victory, "Panel"},
+        {"defeat.png", "en", defeat, "Panel"},
+        {"defeat-ja.png", "ja", defeat, "Panel"},
+        {"pause.png", "en", pause, "Panel"},
+        {"pause-ja.png", "ja", pause, "Panel"},
+        {"begin.png", "en", begin, nullptr},
+        {"begin-ja.png", "ja", begin, nullptr},
+        {"buy-reinforcements.png", "en", buy, "Panel"},
+        {"buy-reinforcements-ja.png", "ja", buy, "Panel"},
+        {"reinforcements.png", "en", notice, nullptr},
+        {"reinforcements-ja.png", "ja", notice, nullptr},
     };
     for (const Shot& s : shots) {
         SCOPED_TRACE(s.name);

@@ -19,6 +19,7 @@
 #include "game/manager/VipDataManager.h"
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
+#include "host/core/TempDir.h"
 #include "host/core/Time.h"
 #include "host/i18n/Catalogue.h"
 #include "host/render/DrawList.h"
@@ -31,7 +32,6 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "tests/game/manager/ShellTest.h"
-#include "host/core/TempDir.h"
 #include "tests/game/shop/FakeAds.h"
 
 namespace Ironvale::Testing {
@@ -60,7 +60,9 @@ public:
     void PauseMusic() override {}
     void ResumeMusic() override {}
     void PlaySound(Manager::Audio audio, Host::Transform*) override { ++played[audio]; }
-    void PlaySound(Manager::Audio audio, Engine::Entities::EntityType, Host::Transform*) override { ++played[audio]; }
+    void PlaySound(Manager::Audio audio, Engine::Entities::EntityType, Host::Transform*) override {
+        ++played[audio];
+    }
     int PlayLoopSound(Manager::Audio, Host::Transform*) override { return -1; }
     void StopLoopSound(int) override {}
 };
@@ -81,7 +83,9 @@ public:
     void FinishLevel(int32_t level) override { inner->FinishLevel(level); }
     void StartGame() override { inner->StartGame(); }
     void EndGame() override { inner->EndGame(); }
-    int32_t GetBonusCoins(bool win) override { return bonus ? (win ? *bonus : 0) : inner->GetBonusCoins(win); }
+    int32_t GetBonusCoins(bool win) override {
+        return bonus ? (win ? *bonus : 0) : inner->GetBonusCoins(win);
+    }
     bool HadWiner() const override { return inner->HadWiner(); }
     void Setlevel(int32_t level) override { inner->Setlevel(level); }
 

@@ -46,7 +46,9 @@ protected:
         bar->SetOnBoosterClicked([this](BoosterType type) { applied.push_back(type); });
         return bar;
     }
-    std::string Count(int index) { return HudText("BoosterContainer/Container/Booster" + std::to_string(index) + "/Value/Count"); }
+    std::string Count(int index) {
+        return HudText("BoosterContainer/Container/Booster" + std::to_string(index) + "/Value/Count");
+    }
 
     bool PressHud(const std::string& path) { return Host::UI::Press("HudCanvas/" + path); }
     std::string HudText(const std::string& path) {
@@ -147,7 +149,8 @@ TEST_F(BattleHudTest, ARunningBoosterShowsItsRemainingTimeAsTheFillOrItsEffect) 
     // With one, the effect shows while more than a tenth is left.
     auto* effect = Host::GameObject::Create("Effect", button->transform());
     button->m_Effect = effect;
-    for (const auto& [spent, shown] : {std::pair{0.5f, true}, std::pair{0.89f, true}, std::pair{0.95f, false}}) {
+    for (const auto& [spent, shown] :
+         {std::pair{0.5f, true}, std::pair{0.89f, true}, std::pair{0.95f, false}}) {
         bar->UpdateProcess(BoosterType::RainArrow, spent);
         EXPECT_EQ(effect->activeSelf(), shown) << spent;
     }
@@ -157,7 +160,8 @@ TEST_F(BattleHudTest, ARunningBoosterShowsItsRemainingTimeAsTheFillOrItsEffect) 
 
 TEST_F(BattleHudTest, TheTrainingBoosterShortensThePlayersProductionTimersOnly) {
     const auto timer = [&](Engine::Components::FactionType side) {
-        Host::GameObject* go = Host::Instantiate(*Host::Resources::LoadTemplateOrThrow("Prefabs/Levels/Creator"));
+        Host::GameObject* go =
+            Host::Instantiate(*Host::Resources::LoadTemplateOrThrow("Prefabs/Levels/Creator"));
         auto* creating = go->GetComponent<Engine::Components::Creating>();
         creating->IsAlly = side == Engine::Components::FactionType::Ally;
         creating->Initalize(side, EntityType::Sword, nullptr, {});
@@ -236,8 +240,9 @@ protected:
         health->SetMaxHealth(100);
         offer = Spawn<ReforcementButton>("Prefabs/UI/ReforcementButton");
         offer->canvasDialog = canvas;
-        offer->InitReforcement(health, {[this](const std::vector<ReforcementInfo>& infos) { calls.push_back(infos.size()); },
-                                        [this] { ++adsHidden; }});
+        offer->InitReforcement(
+            health, {[this](const std::vector<ReforcementInfo>& infos) { calls.push_back(infos.size()); },
+                     [this] { ++adsHidden; }});
     }
     bool Shown() { return offer->IsShowing(); }
 
