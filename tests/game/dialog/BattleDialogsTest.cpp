@@ -79,6 +79,7 @@ TEST_F(BattleDialogsTest, EachClosingPauseHandlerRunsItsOwnStepOnceAfterTheHideA
         Settle();
         EXPECT_EQ(Host::Time::TimeScale(), 0);
         Host::LogCapture log;
+        analytics->events.clear();
         ASSERT_TRUE(Press(std::string("DialogPause/") + row.press));
         EXPECT_TRUE(ran.empty()) << "a step ran before the dialog had hidden";
         // A second press of the same or any other closing control during the fade-out.
@@ -87,10 +88,10 @@ TEST_F(BattleDialogsTest, EachClosingPauseHandlerRunsItsOwnStepOnceAfterTheHideA
         Press("DialogPause/Outside");
         Settle();
         EXPECT_EQ(ran, std::vector<std::string>{row.step});
-        EXPECT_EQ(log.Count(row.click), 1);
-        EXPECT_EQ(log.Count("track_play"), row.play ? 1 : 0);
+        EXPECT_EQ(analytics->Count(row.click), 1);
+        EXPECT_EQ(analytics->Count("track_play"), row.play ? 1 : 0);
         if (row.play) {
-            EXPECT_EQ(log.Count(row.play), 1);
+            EXPECT_EQ(analytics->Count(row.play), 1);
         }
         EXPECT_EQ(audio->Count(Manager::Audio::Tap), 1 + static_cast<int>(&row - rows));
         EXPECT_EQ(Find<DialogPause>("DialogPause"), nullptr);
@@ -362,11 +363,12 @@ TEST_F(BattleDialogsTest, AVictoryRewardWithAMissingOrNegativeAmountPaysNothingA
         victory->ShowWithBanner(canvas);
         Settle();
         Host::LogCapture log;
+        analytics->events.clear();
         ASSERT_TRUE(Press("DialogVictory/Panel/Left/Ads"));
         Settle();
         EXPECT_EQ(wallet->Coins(), coins);
         EXPECT_EQ(log.Count("[Reward]"), 1);
-        EXPECT_EQ(log.Count("track_soft_currency"), 0);
+        EXPECT_EQ(analytics->Count("track_soft_currency"), 0);
         EXPECT_EQ(next, 1);
     }
 }

@@ -16,7 +16,9 @@
 #include "game/manager/DefaultBoosterStoreManager.h"
 #include "game/manager/DefaultLevelStoreManager.h"
 #include "game/manager/FreeDataManager.h"
+#include "game/manager/PendingServices.h"
 #include "game/manager/VipDataManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
 #include "host/core/TempDir.h"
@@ -67,6 +69,33 @@ public:
     void StopLoopSound(int) override {}
 };
 
+/// The analytics service: each event kept as its name and parameter values, space-separated.
+class RecordingAnalytics final : public Services::AnalyticsManager {
+public:
+    Host::Task<bool> Initialize() override { return Host::Task<bool>::FromResult(true); }
+    void TrackEvent(const std::string& action, const Analytics::AnalyticParameters& parameters) override {
+        std::string line = action;
+        for (const auto& [name, value] : parameters)
+            line += " " + (value.IsString() ? value.GetStringValue() : std::to_string(value.GetIntValue()));
+        events.push_back(line);
+    }
+    void TrackConversion(const std::string& eventName) override { conversions.push_back(eventName); }
+    /// Events whose text holds `needle`.
+    int Count(std::string_view needle) const {
+        int n = 0;
+        for (const auto& e : events) n += e.find(needle) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> events;
+    std::vector<std::string> conversions;
+};
+
+/// Holds the analytics service's name without being one: events are not sent.
+struct NoAnalytics final : Manager::IService {
+    static constexpr std::string_view ServiceName = "AnalyticsManager";
+    Host::Task<bool> Initialize() override { return Host::Task<bool>::FromResult(true); }
+};
+
 /// The stored level store, with a win bonus the test may set.
 class BonusLevelStore final : public Manager::LevelStoreManager {
 public:
@@ -113,6 +142,9 @@ protected:
         levels = std::make_shared<BonusLevelStore>(data);
         ASSERT_TRUE(levels->Initialize().Result());
         Manager::ServiceLocator::Register(std::static_pointer_cast<Manager::LevelStoreManager>(levels));
+        previousAnalytics = Manager::PendingServices::TryResolve<Services::AnalyticsManager>();
+        analytics = std::make_shared<RecordingAnalytics>();
+        Manager::ServiceLocator::Register(std::static_pointer_cast<Services::AnalyticsManager>(analytics));
         audio = std::make_shared<SwitchAudio>();
         Manager::ServiceLocator::Register(std::static_pointer_cast<Manager::AudioManager>(audio));
         auto* rt = Host::UI::CreateUIObject("DialogCanvas");
@@ -128,6 +160,11 @@ protected:
         Host::Tweens::SetDefaultIgnoreTimeScale(false);
         Host::I18n::Catalogue::SetLocale("en");
         Host::Render::Fonts::Shutdown();
+        // The registry keeps what it was given: the analytics service goes back to what it was.
+        if (previousAnalytics)
+            Manager::ServiceLocator::Register(previousAnalytics);
+        else
+            Manager::ServiceLocator::Register(std::make_shared<NoAnalytics>());
         ShellTest::TearDown();
     }
     template <typename T>
@@ -193,6 +230,8 @@ protected:
     std::shared_ptr<Manager::DefaultBoosterStoreManager> boosters;
     std::shared_ptr<BonusLevelStore> levels;
     std::shared_ptr<SwitchAudio> audio;
+    std::shared_ptr<RecordingAnalytics> analytics;
+    std::shared_ptr<Services::AnalyticsManager> previousAnalytics;
     Host::UI::Canvas* canvas = nullptr;
 };
 

@@ -86,11 +86,12 @@ TEST_F(BattleHudTest, ABoosterTapUsesOneOwnedBoosterUnlessNoneIsOwnedOrTrainingR
         EXPECT_EQ(Count(index), std::to_string(r.owned));
         if (r.running) bar->UpdateProcess(r.type, 0.4f);
         Host::LogCapture log;
+        analytics->events.clear();
         for (int i = 0; i < r.taps; ++i) bar->buttons[index]->OnButtonClicked();
         EXPECT_EQ(boosters->GetBoosterValue(r.type), r.left);
         EXPECT_EQ(Count(index), std::to_string(r.left));
         EXPECT_EQ(applied, std::vector<BoosterType>(r.used, r.type));
-        EXPECT_EQ(log.Count("booster_used"), r.used);
+        EXPECT_EQ(analytics->Count("booster_used"), r.used);
         EXPECT_EQ(audio->Count(Manager::Audio::Tap), r.taps);
         while (boosters->GetBoosterValue(r.type) > 0) boosters->TakeBooster(r.type);
         Host::Destroy(bar->gameObject());
@@ -103,6 +104,7 @@ TEST_F(BattleHudTest, TheBarFoldsOutAndATapDuringTheUnfoldFoldsItBackFromWhereIt
     EXPECT_FALSE(bar->IsOpen());
     EXPECT_EQ(bar->Container->sizeDelta(), Host::Vector2(0, 0));
     Host::LogCapture log;
+    analytics->events.clear();
     ASSERT_TRUE(PressHud("BoosterContainer/Fold"));
     driver.RunFrames(5, 0.05f);  // halfway
     const float halfway = bar->Container->sizeDelta().x;
@@ -115,7 +117,7 @@ TEST_F(BattleHudTest, TheBarFoldsOutAndATapDuringTheUnfoldFoldsItBackFromWhereIt
     driver.RunFrames(12, 0.05f);
     EXPECT_EQ(bar->Container->sizeDelta(), Host::Vector2(0, 0));
     EXPECT_EQ(bar->buttonShop->sizeDelta(), Host::Vector2(80, 80));
-    EXPECT_EQ(log.Count("track_click scene_playing Booster Button"), 1);
+    EXPECT_EQ(analytics->Count("track_click scene_playing Booster Button"), 1);
     // Open all the way: the panel and the shop button at their unfolded places.
     bar->OnBoosterContainerClicked();
     driver.RunFrames(12, 0.05f);
@@ -126,7 +128,7 @@ TEST_F(BattleHudTest, TheBarFoldsOutAndATapDuringTheUnfoldFoldsItBackFromWhereIt
     bar->SetOnShopCallback([&] { ++shop; });
     ASSERT_TRUE(PressHud("BoosterContainer/Shop"));
     EXPECT_EQ(shop, 1);
-    EXPECT_EQ(log.Count("track_click scene_playing Shop Button"), 1);
+    EXPECT_EQ(analytics->Count("track_click scene_playing Shop Button"), 1);
 }
 
 TEST_F(BattleHudTest, ARunningBoosterShowsItsRemainingTimeAsTheFillOrItsEffect) {
@@ -359,6 +361,7 @@ TEST_F(BattleHudTest, SoldierQuantitiesAreWrittenInTheGlyphSheetsOrder) {
         EXPECT_EQ(AdSoldiers::Convert(r.value), expected) << r.value;
     }
     Host::LogCapture log;
+    analytics->events.clear();
     EXPECT_EQ(AdSoldiers::Convert(-3), "<sprite index=5><sprite index=0><sprite index=3>");
     EXPECT_EQ(log.Count("[AdSoldier] -"), 1);
 }
@@ -382,6 +385,7 @@ TEST_F(BattleHudTest, AdSoldiersGiveTheChosenBatchOnceThenHideAndPickAgain) {
     offer->soldierReward[0] = -15;
     offer->Show();
     Host::LogCapture log;
+    analytics->events.clear();
     ASSERT_TRUE(PressHud("AdSoldiers/Card"));
     EXPECT_EQ(given.size(), 1u);
     EXPECT_EQ(log.Count("[Reward]"), 1);
