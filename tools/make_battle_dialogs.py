@@ -315,7 +315,8 @@ def booster_container():
     comp = {"type": "BoosterContainer", "buttons": ["Container/Booster%d" % i for i in range(10)],
             "buttonShop": "Shop", "Container": "Container", "foldButton": "Fold"}
     # Laid out at the 1080-unit scale of the battle's layouts, drawn at 2/3.
-    return {"name": "BoosterContainer", "transform": rect((0, 0), (96, 96), (16, 44), pivot=(0, 0)),
+    # Above the train buttons.
+    return {"name": "BoosterContainer", "transform": rect((0, 0), (96, 96), (16, 150), pivot=(0, 0)),
             "scale": [2 / 3, 2 / 3], "components": [comp],
             "children": [
                 node("Container", rect((0, 0.5), (0, 0), (0, 0), pivot=(0, 0.5)),
@@ -331,7 +332,8 @@ def booster_container():
 def reforcement_button():
     comp = {"type": "ReforcementButton", "button": "Button", "reinforcementsText": "Button/Label",
             "reforcementInfos": [{"type": 2, "count": 10}, {"type": 3, "count": 6}]}
-    return {"name": "ReforcementButton", "transform": rect((1, 0.5), (220, 90), (-130, 40)), "components": [comp],
+    # Left of the command buttons.
+    return {"name": "ReforcementButton", "transform": rect((1, 0.5), (220, 90), (-300, 60)), "components": [comp],
             "children": [node("Button", rect(stretch=True), [image(RED, "UI/Pill", raycast=True), {"type": "Button"}, shadow()], [
                 node("Icon", rect((0, 0.5), (44, 44), (36, 0)), [image(WHITE, "UI/Star", preserveAspect=True)]),
                 node("Label", rect((0, 0.5), (150, 70), (135, 0)), [text(size=24, color=WHITE, key="reinforcements", bold=True), shadow(0.4, -2)])],
@@ -343,7 +345,7 @@ def ad_soldiers():
     comp = {"type": "AdSoldiers", "icon": "Card/Icon", "m_Quantity": "Card/Quantity", "button": "Card",
             "icons": ["Icons/Sword", "Icons/Archer", "Icons/Spear", "Icons/Wizard"]}
     comp["icons"] = ["UI/Cross", "UI/Arrow", "UI/Triangle", "UI/Star"]
-    return {"name": "AdSoldiers", "transform": rect((1, 0.5), (130, 130), (-90, -80)), "components": [comp],
+    return {"name": "AdSoldiers", "transform": rect((1, 0.5), (130, 130), (-250, -60)), "components": [comp],
             "children": [node("Card", rect(stretch=True), [image(BLUE, "UI/Circle", raycast=True), {"type": "Button"}, shadow()], [
                 node("Icon", rect(size=(60, 60), pos=(0, 12)), [image(WHITE, "UI/Triangle", preserveAspect=True)]),
                 node("Quantity", rect((0.5, 0), (110, 36), (0, 24)), [text("", size=30, color=WHITE, richText=True, sprites=glyphs, bestFit=False)]),

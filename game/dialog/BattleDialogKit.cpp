@@ -18,12 +18,14 @@ Host::Vector2 BattleDialogKit::BannerPlaceholderSize() {
     const float screen = ScreenUtils::PhysicSreenHeight();
     // Canvas units per pixel: the canvas is 720 units high at any screen height.
     const float perPixel = screen > 0 ? 720.0f / screen : 1.0f;
-    return {pixels.x * perPixel * kLayoutScale, pixels.y * perPixel * kLayoutScale};
+    // The banner's own size: the ad is drawn at it, whatever the layout's scale.
+    return {pixels.x * perPixel, pixels.y * perPixel};
 }
 
 Host::Vector2 BattleDialogKit::PanelSize(Host::Vector2 placeholder, float extraWidth, float minHeight,
                                          float extraHeight) {
-    return {placeholder.x + extraWidth * kLayoutScale,
+    // Never wider than the canvas (a banner of a dense screen and the wide defeat panel).
+    return {std::min(placeholder.x + extraWidth * kLayoutScale, kMaxPanelWidth),
             std::max(minHeight * kLayoutScale, placeholder.y + extraHeight * kLayoutScale)};
 }
 

@@ -17,11 +17,14 @@ class BattleDialogKit {
 public:
     /// The battle layouts are drawn for a canvas 1080 units high; ours is 720.
     static constexpr float kLayoutScale = 720.0f / 1080.0f;
+    /// The widest panel: the 1280-unit canvas less a margin.
+    static constexpr float kMaxPanelWidth = 1260;
 
-    /// The rectangle banner's size in canvas units, at the layouts' scale.
+    /// The rectangle banner's size in canvas units.
     static Host::Vector2 BannerPlaceholderSize();
     /// A panel around the banner: (placeholder width + extraWidth, the larger of minHeight and
-    /// placeholder height + extraHeight), the extras given at the 1080-unit scale.
+    /// placeholder height + extraHeight), the extras given at the 1080-unit scale; at most
+    /// kMaxPanelWidth wide.
     static Host::Vector2 PanelSize(Host::Vector2 placeholder, float extraWidth, float minHeight,
                                    float extraHeight);
     /// Sizes `placeholder` to the banner and `panel` around it by PanelSize; either may be null.

@@ -20,6 +20,12 @@ void MercenaryCreateButton::OnEnable() {
     StartCoroutine(CountdownAsync(Host::Ref<MercenaryCreateButton>(this), Duration));
 }
 
+void MercenaryCreateButton::Restart() {
+    StopAllCoroutines();
+    if (gameObject()->activeInHierarchy())
+        StartCoroutine(CountdownAsync(Host::Ref<MercenaryCreateButton>(this), Duration));
+}
+
 void MercenaryCreateButton::SetLocked(bool locked) {
     if (auto* b = m_Button.Get()) b->SetInteractable(!locked);
     if (auto* shadow = m_Shadow.Get()) shadow->gameObject()->SetActive(locked);

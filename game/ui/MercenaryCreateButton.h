@@ -14,6 +14,8 @@ public:
     static constexpr float Duration = 60.0f;
     static void Reflect(Host::Fields<MercenaryCreateButton>& f);
 
+    /// Starts the lock over (for a lock added to a button already shown).
+    void Restart();
     /// Seconds of the lock left; 0 once the button is usable.
     float Remaining() const { return remaining; }
 

@@ -146,10 +146,10 @@ TEST_F(BattleDialogsTest, ThePanelsGrowAroundTheBannerSpace) {
         float extraW, minH, extraH;
         Host::Vector2 panel;
     };
-    // At the 1080-unit layouts' scale of 2/3.
+    // The extras at the 1080-unit layouts' scale of 2/3, the banner at its own size.
     for (const Row& r :
          {Row{{300, 250}, 780, 915, 347, {820, 610}}, Row{{300, 500}, 780, 915, 347, {820, 731.33f}},
-          Row{{0, 0}, 1360, 1015, 283, {906.67f, 676.67f}}}) {
+          Row{{0, 0}, 1360, 1015, 283, {906.67f, 676.67f}}, Row{{450, 375}, 1360, 1015, 283, {1260, 676.67f}}}) {
         const Host::Vector2 got = Kit::PanelSize(r.placeholder, r.extraW, r.minH, r.extraH);
         EXPECT_NEAR(got.x, r.panel.x, 0.01f);
         EXPECT_NEAR(got.y, r.panel.y, 0.01f);

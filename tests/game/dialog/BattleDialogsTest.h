@@ -90,6 +90,42 @@ public:
     std::vector<std::string> conversions;
 };
 
+/// The shops' fake ads facade with no banner of its own, whatever ads service a run left behind.
+class BattleFakeAds final : public Manager::AdsContoller {
+public:
+    using Outcome = FakeAds::Outcome;
+    void ShowRewardedAd(Host::UI::Canvas*, const std::string& category, Callback noVideo, Callback reward,
+                        Callback closed) override {
+        categories.push_back(category);
+        const Callback& run = outcome == Outcome::Granted ? reward : outcome == Outcome::ClosedEarly ? closed : noVideo;
+        if (run) run();
+    }
+    bool HasBannerAds(AdSpaceId) override { return false; }
+    void HideBannerAd(AdSpaceId) override {}
+    void ShowBannerAd(AdSpaceId) override {}
+    void ShowBannerAd(AdSpaceId, float, float) override {}
+    void ShowBannerAd(AdSpaceId, float, float, float, float) override {}
+    void ReshowBannerAd(AdSpaceId) override {}
+    Host::Vector2 getBannerSizeInPixels(AdSpaceId space) override {
+        // The desktop's answer without a loaded banner: 300 x 250 points at its density of 1.
+        return space == AdSpaceId::rectangle_banner ? Host::Vector2(300, 250) : Host::Vector2(0, 0);
+    }
+    Outcome outcome = Outcome::Granted;
+    std::vector<std::string> categories;
+};
+
+/// Installs a BattleFakeAds for the life of the object.
+class ScopedBattleAds {
+public:
+    ScopedBattleAds() : ads(std::make_shared<BattleFakeAds>()) { previous = Manager::AdsContoller::SetInstance(ads); }
+    ~ScopedBattleAds() { Manager::AdsContoller::SetInstance(previous); }
+    BattleFakeAds* operator->() const { return ads.get(); }
+
+private:
+    std::shared_ptr<BattleFakeAds> ads;
+    std::shared_ptr<Manager::AdsContoller> previous;
+};
+
 /// Holds the analytics service's name without being one: events are not sent.
 struct NoAnalytics final : Manager::IService {
     static constexpr std::string_view ServiceName = "AnalyticsManager";
@@ -222,7 +258,7 @@ protected:
     /// The runtime with a battle hub and both sides' control managers; its driver runs the frames.
     ControlTest::ControlWorld world;
     Host::HeadlessDriver& driver = world.world.driver;
-    ScopedFakeAds ads;
+    ScopedBattleAds ads;
     std::shared_ptr<Manager::DefaultStoreManager> wallet;
     std::shared_ptr<Manager::VipDataManager> vip;
     std::shared_ptr<Manager::BonusManager> bonuses;

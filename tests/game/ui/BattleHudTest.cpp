@@ -222,6 +222,12 @@ TEST_F(BattleHudTest, TheMercenaryCallUnlocksAfterSixtySecondsOfUnpausedPlayFrom
     go->SetActive(true);
     EXPECT_TRUE(locked());
     EXPECT_FLOAT_EQ(lock->Remaining(), 60);
+    // A lock put on a button already shown starts over on Restart.
+    driver.RunFrames(125, 0.5f);
+    EXPECT_FALSE(locked());
+    lock->Restart();
+    EXPECT_TRUE(locked());
+    EXPECT_FLOAT_EQ(lock->Remaining(), 60);
     // With the debug switch it is usable at once.
     GameSetting::UseCheatInstantMercenary = true;
     go->SetActive(false);
