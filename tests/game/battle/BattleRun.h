@@ -1,0 +1,115 @@
+#pragma once
+
+// One launch of the game, headless, on a test's data folder, and battles played in it through the
+// scene loader: the launcher's start-up registers every service, then "LevelScene" is loaded the
+// way the menu loads it.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/Module.h"
+#include "game/ModuleEmpire.h"
+#include "game/manager/LevelStoreManager.h"
+#include "game/manager/SceneLoader.h"
+#include "game/manager/ServiceLocator.h"
+#include "game/manager/ServiceUtils.h"
+#include "game/launcher/Launcher.h"
+#include "game/ui/LevelScene.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/ScriptedPlayer.h"
+#include "game/utils/TaskExtensions.h"
+#include "host/core/Paths.h"
+#include "host/core/Runtime.h"
+#include "host/core/Time.h"
+#include "host/i18n/Catalogue.h"
+#include "host/native/DesktopNativeHalf.h"
+#include "host/notify/NotificationScheduler.h"
+#include "host/prefs/Preferences.h"
+#include "host/render/Screen.h"
+#include "host/scene/SceneManager.h"
+#include "host/ui/EventSystem.h"
+
+namespace BattleRunKit {
+
+using Ironvale::UI::LevelScene;
+
+class BattleRun {
+public:
+    explicit BattleRun(const std::filesystem::path& data) {
+        Host::Paths::SetDataDir(data);
+        Host::Preferences::Open(data / "prefs.db");
+        Host::Notify::NotificationScheduler::SetFile(data / "notifications.json");
+        Host::Render::Screen::Reset();
+        Host::UI::EventSystem::Reset();
+        Host::I18n::Catalogue::Reset();
+        Ironvale::Manager::ServiceUtils::ResetForTests();
+        Host::Native::DesktopNativeHalf::Install();
+        driver = std::make_unique<Host::HeadlessDriver>(1.0f / 30.0f);
+        EXPECT_TRUE(Host::SceneManager::LoadSceneNow("Launcher"));
+    }
+    ~BattleRun() {
+        driver.reset();
+        Host::Native::DesktopNativeHalf::Uninstall();
+        Host::Notify::NotificationScheduler::SetFile({});
+        Host::Preferences::Close();
+        Host::Paths::SetDataDir({});
+    }
+
+    bool StartUp() {
+        return driver->RunUntil(
+            [] {
+                auto* l = Host::Runtime::Current().FindObjectOfType<Launcher>();
+                return l && l->StartUpDone();
+            },
+            900);
+    }
+
+    /// A player who has unlocked the basic army's soldiers.
+    static void UnlockBasicArmy() {
+        for (const char* id : {"archer", "spear", "wizard", "giant"})
+            if (!Ironvale::Module::Empire().IsSoldierUnlocked(id)) Ironvale::Module::Empire().UnlockSoldier(id);
+    }
+
+    /// Loads the battle of `level` and runs until it has started (false when it did not).
+    bool Play(int32_t level) {
+        auto store = Ironvale::Manager::ServiceLocator::Resolve<Ironvale::Manager::LevelStoreManager>();
+        store->Setlevel(level);
+        auto loader = Ironvale::Manager::ServiceLocator::Resolve<Ironvale::Manager::SceneLoader>();
+        Ironvale::Utils::TaskExtensions::Forget(Load(loader));
+        return driver->RunUntil([] { return Scene() && Scene()->Initialized; }, 300);
+    }
+
+    static LevelScene* Scene() { return LevelScene::Instance(); }
+
+    /// Frames of `frameSeconds` with the scripted player until the battle is over or `gameSeconds`
+    /// of battle have passed; true when it ended.
+    bool Fight(Ironvale::UI::ScriptedPlayer& player, float gameSeconds, float frameSeconds = 8.0f / 60.0f) {
+        int frames = static_cast<int>(gameSeconds / frameSeconds);
+        for (int i = 0; i < frames; ++i) {
+            auto* scene = Scene();
+            if (!scene) return false;
+            if (scene->Completed()) return true;
+            player.Tick(*scene);
+            driver->Step(frameSeconds);
+        }
+        return Scene() && Scene()->Completed();
+    }
+
+    /// Runs until the menu scene is up again.
+    bool BackToMenu() {
+        return driver->RunUntil([] { return Host::Runtime::Current().FindObjectOfType<MainMenu>() != nullptr; }, 300);
+    }
+
+    std::unique_ptr<Host::HeadlessDriver> driver;
+
+private:
+    static Host::Task<void> Load(std::shared_ptr<Ironvale::Manager::SceneLoader> loader) {
+        co_await loader->LoadScene<LevelScene>("LevelScene");
+    }
+};
+
+}  // namespace BattleRunKit
