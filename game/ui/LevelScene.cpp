@@ -19,6 +19,10 @@
 #include "engine/manager/IBattleServices.h"
 #include "game/manager/StoreManager.h"
 #include "game/ModuleEmpire.h"
+#include "game/ModuleTracking.h"
+#include "game/manager/AnalyticsController.h"
+#include "game/services/GameplayStatistical.h"
+#include "game/utils/Time.h"
 #include "game/MercenaryManager.h"
 #include "game/Module.h"
 #include "game/ui/BattleHud.h"
@@ -224,8 +228,11 @@ Host::Task<void> LevelScene::LoadLevel() {
     levelView_->transform()->SetPosition({corner.x, corner.y + 1.5f, 0});
 }
 
+LevelScene::~LevelScene() = default;
+
 Host::Task<void> LevelScene::SetUpSceneCallBack() {
     Host::Ref<LevelScene> self(this);
+    statistics_ = std::make_unique<Services::GameplayStatistical>();
     if (auto* count = soldierCount.Get()) count->SetAmount(0);
     SceneCallback callbacks;
     callbacks.GoldCallback = [self](int32_t gold) {
@@ -532,16 +539,25 @@ void LevelScene::ShowDialogLevelComplete(bool win) {
     auto store = PendingServices::TryResolve<Manager::LevelStoreManager>();
     if (store) store->EndGame();
     int32_t coins = store ? store->GetBonusCoins(win) : 0;
-    if (coins > 0)
+    if (coins > 0) {
         if (auto wallet = PendingServices::TryResolve<Manager::StoreManager>()) wallet->SetCoins(wallet->Coins() + coins);
+        Manager::AnalyticsController::GetInstance().TrackEventSoftCurrency(
+            "scene_playing", std::to_string(Utils::Time::Instance().Milliseconds()), "sink_free", "source_coin", coins,
+            "complete_level_soft_currency");
+    }
     result_.coins = coins;
     if (auto* offer = dialogs_->ReinforcementOffer()) offer->Hide();
     auto difficulty = PendingServices::TryResolve<Manager::GameDifficultManager>();
     if (win) {
+        int32_t last = store ? store->GetLastLevel() : level;
+        if (last == 2) Module::Tracking().TrackConversionCompleteLevel2();
+        if (last == 1) Module::Tracking().TrackConversionCompleteLevel1();
+        if (statistics_) statistics_->OnGameOver("scene_playing", "play_completed");
         if (store) store->FinishLevel(level);
         if (audio_) audio_->PlaySound(Audio::PopupWin);
         if (difficulty) difficulty->OnVictory();
     } else {
+        if (statistics_) statistics_->OnGameOver("scene_playing", "play_fail");
         if (audio_) audio_->PlaySound(Audio::PopupDefeated);
         if (difficulty) difficulty->OnDefeated();
     }

@@ -24,6 +24,9 @@ class CreatingBonus;
 namespace Host::Render {
 class Camera;
 }
+namespace Ironvale::Services {
+class GameplayStatistical;
+}
 
 namespace Ironvale::UI {
 
@@ -118,6 +121,9 @@ protected:
     void Update() override;
     void OnDestroy() override;
 
+public:
+    ~LevelScene() override;
+
 private:
     Host::Task<void> InitAtStart();
     Host::Task<void> SetUpSceneCallBack();
@@ -138,6 +144,7 @@ private:
     bool leaving_ = false;
     LevelResult result_;
     std::chrono::steady_clock::time_point startTime_;
+    std::unique_ptr<Services::GameplayStatistical> statistics_;
 };
 
 }  // namespace Ironvale::UI

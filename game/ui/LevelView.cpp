@@ -38,6 +38,7 @@
 #include "game/manager/LevelStoreManager.h"
 #include "game/manager/PendingServices.h"
 #include "game/manager/UpgradeManager.h"
+#include "game/services/GameplayStatistical.h"
 #include "game/ui/BattleDialogs.h"
 #include "game/ui/BattleHud.h"
 #include "game/ui/CreatorConfig.h"
@@ -556,6 +557,7 @@ Entities::Entity* LevelView::CreateNewEntity(EntityType type, FactionType side, 
                     if (self) self->UpdateSoldierCount(d);
                 };
             }
+        if (auto* statistics = Services::GameplayStatistical::Instance()) statistics->OnSpawn(type, classResult);
         Host::Ref<LevelView> self(this);
         e->onDie.Subscribe(Host::Ref<Host::Object>(this), [self, type](EntityType) {
             if (self) self->AddTotalEntityOnScene(type, -1);

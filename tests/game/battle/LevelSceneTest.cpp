@@ -1,6 +1,9 @@
 // Whole battles through the scene loader after the game's own start-up: a dual, a defence and a
 // boss level from the loaded scene to the reported result and back to the menu, with the rewards
 // paid once; and the bad input a battle must survive.
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "engine/strategy/level/LevelModeConfig.h"
@@ -56,6 +59,18 @@ TEST(LevelSceneTest, ABattleOfEachModeRunsFromTheSceneLoaderToItsResultAndBackTo
         EXPECT_EQ(store->GetLastLevel(), result.win ? c.level + 1 : c.level);
         EXPECT_EQ(wallet->Coins(), coinsBefore + result.coins);
         EXPECT_TRUE(run.BackToMenu());
+        // The battle's statistics are reported once, with its result.
+        std::ifstream events(dir.Path() / "analytics.jsonl");
+        std::string all((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
+        auto count = [&all](const std::string& what) {
+            size_t n = 0;
+            for (size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("\"track_play\""), 1u);
+        EXPECT_GE(count(result.win ? "play_completed" : "play_fail"), 1u);
+        EXPECT_EQ(count(result.win ? "play_fail" : "play_completed"), 0u);
+        EXPECT_EQ(count("complete_level_soft_currency"), result.win ? 1u : 0u);
         EXPECT_EQ(log.Count(Host::LogLevel::Exception), 0);
         for (const auto& e : log.Entries()) {
             // The background layers are made apart from the battle; without them it goes on. A
