@@ -14,6 +14,8 @@
 #include "game/ModuleEmpire.h"
 #include "game/Record.h"
 #include "game/launcher/Launcher.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/GameDifficultManager.h"
 #include "game/manager/LevelStoreManager.h"
 #include "game/manager/SceneLoader.h"
 #include "game/manager/ServiceLocator.h"
@@ -110,8 +112,12 @@ public:
 
     Outcome Play(int level, const Options& o) {
         Outcome out;
-        // The same battle on every run.
+        // The same battle on every run, each level on its own: no win or loss streak carried over
+        // from the levels before (the difficulty service would make the enemy stronger or weaker).
         Host::Random::SetDefault(std::make_shared<Host::Random>(1000 + level));
+        auto data = Ironvale::Manager::ServiceLocator::Resolve<Ironvale::Manager::DataManager>();
+        data->SetString(Ironvale::Manager::GameDifficultManager::difficult_save_key, "{}");
+        (void)Ironvale::Manager::ServiceLocator::Resolve<Ironvale::Manager::GameDifficultManager>()->Initialize();
         auto store = Ironvale::Manager::ServiceLocator::Resolve<Ironvale::Manager::LevelStoreManager>();
         store->Setlevel(level);
         auto loader = Ironvale::Manager::ServiceLocator::Resolve<Ironvale::Manager::SceneLoader>();
