@@ -480,6 +480,7 @@ void LevelView::CreateDoneCallback(FactionType side, EntityType type, const std:
     if (!cancel) {
         if (!queue.empty()) queue.erase(queue.begin());
         if (side == FactionType::Ally) IBattleServices::Current().PlaySound(Audio::Buy, type, transform());
+        countNext_ = side == FactionType::Ally && !IsMercenary(type);
         CreateNewEntity(type, side, classResult, std::nullopt, false);
     }
     if (destroyCreator)
@@ -538,6 +539,8 @@ Engine::Manager::IPositionManager* LevelView::PositionOf(FactionType side) const
 
 Entities::Entity* LevelView::CreateNewEntity(EntityType type, FactionType side, const std::string& classResult,
                                              std::optional<Host::Vector3> position, bool isSpecial) {
+    bool counted = countNext_;
+    countNext_ = false;
     if (!entityManager_) return nullptr;
     bool ally = side == FactionType::Ally;
     Entities::Entity* e = ProviderOf(side, type).CreateInstance(entityManager_.get(), side, &RecordOf(type));
@@ -549,14 +552,21 @@ Entities::Entity* LevelView::CreateNewEntity(EntityType type, FactionType side, 
     if (ally) {
         e->IsSpecial = isSpecial;
         e->IsMercenary = IsMercenary(type);
-        // Mercenaries are not counted when ordered, so their deaths are not counted either.
-        if (!e->IsMercenary)
+        // A death counts out only a unit that was counted in (an order, an instant spawn, a start
+        // unit): not a mercenary, not the statue's bonus troops. A counted unit without its own
+        // count-down trigger (a summoned minion) is counted out by its death.
+        if (counted && !e->IsMercenary) {
+            Host::Ref<LevelView> self(this);
             if (auto* countDown = e->GetComponent<Components::CountDown>()) {
-                Host::Ref<LevelView> self(this);
                 countDown->SoldierCountCallback = [self](int32_t d) {
                     if (self) self->UpdateSoldierCount(d);
                 };
+            } else {
+                e->onDie.Subscribe(Host::Ref<Host::Object>(this), [self](EntityType) {
+                    if (self) self->UpdateSoldierCount(-1);
+                });
             }
+        }
         if (auto* statistics = Services::GameplayStatistical::Instance()) statistics->OnSpawn(type, classResult);
         Host::Ref<LevelView> self(this);
         e->onDie.Subscribe(Host::Ref<Host::Object>(this), [self, type](EntityType) {
@@ -614,7 +624,10 @@ void LevelView::ApplySkill(Entities::Entity* e, bool isAlly, FactionType side) {
 
 Entities::Entity* LevelView::CreateInstantNewEntity(EntityType type, FactionType side, const std::string& classResult,
                                                     std::optional<Host::Vector3> position) {
-    if (side == FactionType::Ally) UpdateSoldierCount(+1);
+    if (side == FactionType::Ally) {
+        UpdateSoldierCount(+1);
+        countNext_ = true;
+    }
     return CreateNewEntity(type, side, classResult, position, false);
 }
 
@@ -822,6 +835,7 @@ Host::Task<void> LevelView::CreateStartMiner(LevelMode levelMode) {
     Host::Ref<LevelView> self(this);
     for (int i = 0; i < 2; ++i) {
         UpdateSoldierCount(+1);
+        countNext_ = true;
         CreateNewEntity(EntityType::Miner, FactionType::Ally, "class_ftim", std::nullopt, false);
         co_await Host::NextFrame();
         if (!self) co_return;
@@ -841,6 +855,7 @@ Host::Task<void> LevelView::CreateStartMiner(LevelMode levelMode) {
         bonus->SetBonusMiner(0);
         for (int i = 0; i < miners; ++i) {
             UpdateSoldierCount(+1);
+            countNext_ = true;
             CreateNewEntity(EntityType::Miner, FactionType::Ally, "class_fail_reward", std::nullopt, false);
             co_await Host::NextFrame();
             if (!self) co_return;
@@ -852,6 +867,7 @@ Host::Task<void> LevelView::CreateStartMiner(LevelMode levelMode) {
         bonus->SetBonusSpearman(0);
         for (int i = 0; i < spearmen; ++i) {
             UpdateSoldierCount(+1);
+            countNext_ = true;
             CreateNewEntity(EntityType::Spear, FactionType::Ally, "class_fail_reward", std::nullopt, true);
             co_await Host::NextFrame();
             if (!self) co_return;

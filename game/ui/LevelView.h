@@ -285,6 +285,8 @@ private:
     bool initialized_ = false;
     bool completed_ = false;
     bool bloodBlinkAble_ = true;
+    // The next unit made was counted into the population by its caller.
+    bool countNext_ = false;
     IAdSoldiersOffer* adSoldiersButton_ = nullptr;
     IReinforcementOffer* reforcementButton_ = nullptr;
     int32_t level_ = 1;

@@ -212,6 +212,32 @@ TEST_F(LevelViewTest, CancellingRefundsOnlyAnOrderStillQueuedAndMercenariesLeave
     }
 }
 
+// A death counts a unit out only when it was counted in, whether or not it has a count-down trigger.
+TEST_F(LevelViewTest, ADeathLowersThePopulationOnlyForAUnitThatWasCountedIn) {
+    struct Case {
+        const char* what;
+        EntityType type;
+        bool instant;  // through the level manager's instant spawn (counted), else made directly
+        int change;    // population while it lives
+    };
+    const Case cases[] = {{"an instant swordsman", EntityType::Sword, true, 1},
+                          {"an instant minion (no count-down trigger)", EntityType::Minion, true, 1},
+                          {"the statue's bonus swordsman", EntityType::Sword, false, 0},
+                          {"a mercenary made directly", EntityType::Troll, false, 0}};
+    LevelView* view = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t before = view->SoldierCount;
+        auto* unit = c.instant ? view->CreateInstantNewEntity(c.type, FactionType::Ally, "", std::nullopt)
+                               : view->CreateNewEntity(c.type, FactionType::Ally, "", std::nullopt, false);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(view->SoldierCount - before, c.change);
+        unit->KillMe();
+        Steps(view, 3);
+        EXPECT_EQ(view->SoldierCount, before);
+    }
+}
+
 TEST_F(LevelViewTest, TheEnemyIsEgyptianOnEveryFifthLevelAndRomanOtherwise) {
     const std::pair<int32_t, bool> levels[] = {{1, false}, {4, false}, {5, true}, {7, false}, {10, true}, {115, true}};
     for (auto [level, egypt] : levels) {
