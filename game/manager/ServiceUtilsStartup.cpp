@@ -27,6 +27,8 @@
 #include "game/manager/ShellBattleSettings.h"
 #include "game/manager/ServiceLocator.h"
 #include "game/manager/ServiceUtils.h"
+#include "game/ui/LevelScene.h"
+#include "game/ui/ShellBattleDialogs.h"
 #include "game/manager/VipDataManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -172,6 +174,7 @@ Host::Task<void> RunStartUp(std::function<void(int)> progress) {
     run.battleServices = std::make_unique<ShellBattleServices>(audioManager, bonus, difficulty, upgradeManager,
                                                               configManager);
     Engine::Manager::IBattleServices::SetCurrent(run.battleServices.get());
+    UI::LevelScene::DialogsFactory() = [] { return std::make_shared<UI::ShellBattleDialogs>(); };
     run.battleSettings = std::make_unique<ShellBattleSettings>(configManager, audioManager);
     Engine::Manager::IBattleSettings::SetCurrent(run.battleSettings.get());
     Engine::Manager::IRecord::SetCurrent(&run.recordFlags);
@@ -236,6 +239,7 @@ void ServiceUtils::ResetForTests() {
     if (run.battleServices && &Engine::Manager::IBattleServices::Current() == run.battleServices.get())
         Engine::Manager::IBattleServices::SetCurrent(nullptr);
     run.battleServices.reset();
+    UI::LevelScene::DialogsFactory() = nullptr;
     if (run.battleSettings && &Engine::Manager::IBattleSettings::Current() == run.battleSettings.get())
         Engine::Manager::IBattleSettings::SetCurrent(nullptr);
     run.battleSettings.reset();

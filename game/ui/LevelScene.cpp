@@ -105,9 +105,15 @@ void LevelScene::Reflect(Host::Fields<LevelScene>& f) {
         .Field("pauseButton", &LevelScene::pauseButton);
 }
 
+std::function<std::shared_ptr<IBattleDialogs>()>& LevelScene::DialogsFactory() {
+    static std::function<std::shared_ptr<IBattleDialogs>()> factory;
+    return factory;
+}
+
 void LevelScene::Awake() {
     instance_ = Host::Ref<LevelScene>(this);
     audio_ = PendingServices::TryResolve<Manager::AudioManager>();
+    if (!dialogs_ && DialogsFactory()) dialogs_ = DialogsFactory()();
     if (!dialogs_) dialogs_ = std::make_shared<DefaultBattleDialogs>();
     BindButtons();
     // A boss's death (the last statue of a boss level) blocks the HUD while it falls.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,8 @@ public:
 
     /// The dialogs the battle reports to; DefaultBattleDialogs until another is installed.
     void SetDialogs(std::shared_ptr<IBattleDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+    /// Makes the dialogs of each battle scene when it wakes; unset, DefaultBattleDialogs.
+    static std::function<std::shared_ptr<IBattleDialogs>()>& DialogsFactory();
     IBattleDialogs& Dialogs() { return *dialogs_; }
 
     /// The button set of the player's current empire.

@@ -60,13 +60,18 @@ public:
     }
 
     bool StartUp() {
-        return driver->RunUntil(
+        bool done = driver->RunUntil(
             [] {
                 auto* l = Host::Runtime::Current().FindObjectOfType<Launcher>();
                 return l && l->StartUpDone();
             },
             900);
+        // Without its dialogs a battle starts at once and ends straight back in the menu.
+        if (!withDialogs) LevelScene::DialogsFactory() = nullptr;
+        return done;
     }
+    /// Battles show the game's own dialogs (set before StartUp).
+    bool withDialogs = false;
 
     /// A player who has unlocked the basic army's soldiers.
     static void UnlockBasicArmy() {
