@@ -27,7 +27,7 @@ constexpr Color kRipple{1.0f, 0.88f, 0.36f, 1};
 
 void TutorialHand::Reflect(Host::Fields<TutorialHand>& f) {
     ReflectGraphic(f);
-    f.Field("period", &TutorialHand::period);
+    f.Field("period", &TutorialHand::period).Field("pointDown", &TutorialHand::pointDown);
 }
 
 void TutorialHand::DrawGraphic(Host::Render::Renderer& r, Rect rect, Color c) {
@@ -38,12 +38,16 @@ void TutorialHand::DrawGraphic(Host::Render::Renderer& r, Rect rect, Color c) {
     const float phase = static_cast<float>(t);
     // The hand dips towards the button and back; the ripple grows from the tip and fades.
     const float dip = 0.06f * (0.5f - 0.5f * std::cos(phase * 2 * 3.14159265f));
-    auto P = [&](float u, float v) { return Vector2{x0 + u * s, y0 + (v + dip) * s}; };
+    // Drawn finger up; pointing down mirrors it top to bottom.
+    auto P = [&](float u, float v) {
+        const float w = v + dip;
+        return Vector2{x0 + u * s, y0 + (pointDown ? 1 - w : w) * s};
+    };
     auto R = [&](float u0, float v0, float u1, float v1) {
         Vector2 a = P(u0, v0), b = P(u1, v1);
-        return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+        return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     };
-    const Vector2 tip{x0 + 0.40f * s, y0 + 0.97f * s};
+    const Vector2 tip{x0 + 0.40f * s, y0 + (pointDown ? 0.03f : 0.97f) * s};
     const float ripple = 0.06f + 0.22f * phase;
     r.DrawCircle(tip, ripple * s, Mul({kRipple.r, kRipple.g, kRipple.b, 0.9f * (1 - phase)}, c), 0.035f * s);
 
