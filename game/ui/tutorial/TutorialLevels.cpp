@@ -79,6 +79,11 @@ void TutorialLevel1::SetShown(const Host::Ref<Host::GameObject>& widget, bool sh
 void TutorialLevel1::Play() {
     if (started_) return;
     started_ = true;
+    if (!m_LevelScene) {
+        // Nothing to follow: steps that wait for the battle would never end.
+        Host::Log::Error("[Tutorial] the first battle's tutorial has no battle to follow; it does not run");
+        return;
+    }
     const int from = Tutorial::TutorialProgress::Load();
     if (from >= Done) return;
     if (from > Welcome) Host::Log::Info("[Tutorial] resuming the first battle's tutorial at step " + std::to_string(from + 1));

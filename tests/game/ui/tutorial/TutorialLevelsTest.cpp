@@ -146,6 +146,18 @@ TEST_F(Level1Test, AWelcomeClosedWithoutAnAnswerGoesOn) {
     EXPECT_TRUE(step2->activeSelf());
 }
 
+TEST_F(Level1Test, WithoutABattleToFollowItDoesNotRunAndSaysSo) {
+    auto* go = Host::GameObject::Create("Tutorial");
+    auto* t = go->AddComponent<TutorialLevel1>();
+    t->m_Canvas = canvas;
+    Host::LogCapture log;
+    t->Play();
+    Run(0.5f);
+    EXPECT_FALSE(t->IsPlaying());
+    EXPECT_EQ(OpenDialog(), nullptr);
+    EXPECT_EQ(log.Count("no battle to follow"), 1);
+}
+
 TEST_F(Level1Test, AStoredProgressResumesAtASoundStepOrSkipsTheTutorial) {
     struct Case {
         const char* stored;
