@@ -119,6 +119,8 @@ public:
     Host::Ref<Host::UI::Button> retreatButton, defenseButton, attackButton, pauseButton;
 
 protected:
+    /// For a scene that loads a level template of its own in LoadLevel.
+    void SetLevelView(LevelView* view) { levelView_ = Host::Ref<LevelView>(view); }
     void Awake() override;
     void Start() override;
     void Update() override;
