@@ -1,20 +1,21 @@
 #pragma once
 
-#include "host/core/Component.h"
-#include "host/ui/Selectable.h"
+#include "game/ui/LevelScene.h"
+#include "game/ui/tutorial/TutorialLevels.h"
 
-/// The tutorial battle scene's controller. Its own issue builds the battle; until then the scene
-/// shows a placeholder and a button on to the menu. Its start takes the loading overlay down.
-class LevelSceneTutorial : public Host::Component {
+/// The tutorial battle, the first launch's battle: an ordinary single-player battle that always
+/// plays the tutorial level template, starts the first battle's tutorial when the begin dialog
+/// has closed, and hands the player a Griffon and a Mine-harder booster to try each time it starts.
+class LevelSceneTutorial : public Ironvale::UI::LevelScene {
 public:
+    static constexpr const char* kLevelTemplate = "Prefabs/Levels/LevelTutorial";
     static void Reflect(Host::Fields<LevelSceneTutorial>& f);
 
-    Host::Ref<Host::UI::Button> continueButton;
+    Host::Task<void> LoadLevel() override;
+    void OnShowDialogBeginGame() override;
+
+    Host::Ref<Ironvale::TutorialLevel1> m_TutorialLevel1;
 
 protected:
-    void Awake() override;
     void Start() override;
-
-private:
-    bool continued_ = false;
 };
