@@ -73,6 +73,7 @@ protected:
     }
     void TearDown() override {
         driver.reset();
+        Ironvale::Manager::ServiceUtils::ResetForTests();  // no service of this launch outlives the test
         Host::Time::SetTimeScale(1);
         Host::Native::DesktopNativeHalf::Uninstall();
         Host::Notify::NotificationScheduler::SetFile({});
