@@ -315,8 +315,8 @@ def booster_container():
     comp = {"type": "BoosterContainer", "buttons": ["Container/Booster%d" % i for i in range(10)],
             "buttonShop": "Shop", "Container": "Container", "foldButton": "Fold"}
     # Laid out at the 1080-unit scale of the battle's layouts, drawn at 2/3.
-    # Above the train buttons.
-    return {"name": "BoosterContainer", "transform": rect((0, 0), (96, 96), (16, 150), pivot=(0, 0)),
+    # Above the train buttons' row (up to 140): unfolded, the bar is 120 high about its middle.
+    return {"name": "BoosterContainer", "transform": rect((0, 0), (96, 96), (16, 182), pivot=(0, 0)),
             "scale": [2 / 3, 2 / 3], "components": [comp],
             "children": [
                 node("Container", rect((0, 0.5), (0, 0), (0, 0), pivot=(0, 0.5)),
@@ -345,7 +345,8 @@ def ad_soldiers():
     comp = {"type": "AdSoldiers", "icon": "Card/Icon", "m_Quantity": "Card/Quantity", "button": "Card",
             "icons": ["Icons/Sword", "Icons/Archer", "Icons/Spear", "Icons/Wizard"]}
     comp["icons"] = ["UI/Cross", "UI/Arrow", "UI/Triangle", "UI/Star"]
-    return {"name": "AdSoldiers", "transform": rect((1, 0.5), (130, 130), (-250, -60)), "components": [comp],
+    # Between the booster bar's end and the command buttons, under the reinforcement offer.
+    return {"name": "AdSoldiers", "transform": rect((1, 0.5), (130, 130), (-240, -50)), "components": [comp],
             "children": [node("Card", rect(stretch=True), [image(BLUE, "UI/Circle", raycast=True), {"type": "Button"}, shadow()], [
                 node("Icon", rect(size=(60, 60), pos=(0, 12)), [image(WHITE, "UI/Triangle", preserveAspect=True)]),
                 node("Quantity", rect((0.5, 0), (110, 36), (0, 24)), [text("", size=30, color=WHITE, richText=True, sprites=glyphs, bestFit=False)]),

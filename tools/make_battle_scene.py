@@ -216,9 +216,10 @@ def scene():
              "children": [
                  {"name": "BarA", "transform": rect(-8, 0, 9, 28), "components": [image([1, 1, 1, 1], "UI/Square", raycastTarget=False)]},
                  {"name": "BarB", "transform": rect(8, 0, 9, 28), "components": [image([1, 1, 1, 1], "UI/Square", raycastTarget=False)]}]},
-            command_button("Retreat", "battle_retreat", [0.58, 0.36, 0.2, 1], -90, 330),
-            command_button("Defense", "battle_defense", [0.24, 0.46, 0.74, 1], -90, 250),
-            command_button("Attack", "battle_attack", [0.74, 0.24, 0.22, 1], -90, 170),
+            # Clear of the train buttons' row (up to 140) with their highlights, at any width.
+            command_button("Retreat", "battle_retreat", [0.58, 0.36, 0.2, 1], -90, 344),
+            command_button("Defense", "battle_defense", [0.24, 0.46, 0.74, 1], -90, 264),
+            command_button("Attack", "battle_attack", [0.74, 0.24, 0.22, 1], -90, 184),
             {"name": "Buttons", "transform": stretch(), "children": buttons},
             {"name": "Blood", "transform": stretch(),
              "components": [{"type": "BlinkEffect", "blinker": "Hud/Blood/Tint"}],

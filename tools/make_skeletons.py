@@ -1312,9 +1312,14 @@ def make_catapult(look=BASIC):
     return r
 
 
+# The enemy's statues (the "statueN" skins of his levels, "Enemy0") fly this flag.
+ENEMY_FLAG = "#C9382F"
+
+
 def make_statue():
     r = Rig("Statue")
-    base_palette(r, primary="#9A9A9A", secondary="#6E6E6E", accent="#C8C8C8", trim="#B0B0B0")
+    # The flag is the side's colour: the player's blue; the enemy's skins turn it red.
+    base_palette(r, primary="#9A9A9A", secondary="#6E6E6E", accent="#C8C8C8", trim="#B0B0B0", flag="#3470D0")
     r.bone("root")
     r.bone("pedestal", "root", 0, 0)
     r.bone("figure", "pedestal", 0, 1.0)
@@ -1324,7 +1329,7 @@ def make_statue():
                                                  box(-0.8, 0.3, 1.6, 0.72, "primary", r=0.05),
                                                  box(-0.9, 0.95, 1.8, 0.12, "secondary", r=0.03)]})
     r.slot("banner", "banner", {"banner": [line([(0, -1.6), (0, 0.7)], 0.05, "wood", outline=INK),
-                                           poly([(0.02, 0.65), (0.02, 0.1), (-0.55, 0.25), (-0.45, 0.45), (-0.6, 0.65)], "#3470D0")]})
+                                           poly([(0.02, 0.65), (0.02, 0.1), (-0.55, 0.25), (-0.45, 0.45), (-0.6, 0.65)], "flag")]})
     r.slot("figure", "figure", {"figure": [
         poly([(-0.3, 0.05), (0.3, 0.05), (0.22, 0.9), (-0.22, 0.9)], "primary"),
         poly([(-0.42, 0.9), (0.42, 0.9), (0.48, 1.7), (0.25, 2.1), (-0.25, 2.1), (-0.48, 1.7)], "primary"),
@@ -1346,9 +1351,9 @@ def make_statue():
               ("statue3", "#E6E6EA", "#B4B4BC", "#FFFFFF"), ("statue4", "#B87333", "#7A4A20", "#E0A060"),
               ("statue5", "#E8C050", "#A88428", "#FFF0A0")]
     for name, p, s, a in stones:
-        r.skins[name] = {"colors": {"primary": p, "secondary": s, "accent": a}}
+        r.skins[name] = {"colors": {"primary": p, "secondary": s, "accent": a, "flag": ENEMY_FLAG}}
     r.skins["Level0"] = {"colors": {}}
-    r.skins["Enemy0"] = {"colors": {"primary": "#8A7A7A", "secondary": "#5E4E4E"}}
+    r.skins["Enemy0"] = {"colors": {"primary": "#8A7A7A", "secondary": "#5E4E4E", "flag": ENEMY_FLAG}}
     return r
 
 

@@ -34,16 +34,17 @@ namespace {
 
 struct BonusRow {
     const char* name;
+    const char* nameKey;
     const char* descriptionKey;
     const char* clickPrefix;
 };
 
 // Indexed by DefeatBonus.
 constexpr BonusRow kBonuses[] = {
-    {"Miner Army", "defeat_bonus_dialog_1", "+10 Miner "},
-    {"Reinforcement", "defeat_bonus_dialog_2", "+10 sword +2 healer "},
-    {"Shield Wall", "defeat_bonus_dialog_3", "+10 Spearmen "},
-    {"Giant Call", "defeat_bonus_dialog_4", "+1 Giant "},
+    {"Miner Army", "defeat_bonus_name_1", "defeat_bonus_dialog_1", "+10 Miner "},
+    {"Reinforcement", "defeat_bonus_name_2", "defeat_bonus_dialog_2", "+10 sword +2 healer "},
+    {"Shield Wall", "defeat_bonus_name_3", "defeat_bonus_dialog_3", "+10 Spearmen "},
+    {"Giant Call", "defeat_bonus_name_4", "defeat_bonus_dialog_4", "+1 Giant "},
 };
 
 const BonusRow* RowOf(DefeatBonus bonus) {
@@ -224,10 +225,10 @@ void DialogDefeated::SetChosenBonus(DefeatBonus bonus, DefeatedButton*) {
         if (button) button->SetHighlight(button->GetTypeBonus() == bonus);
     const BonusRow* row = RowOf(bonus);
     if (!row) return;
-    if (!m_Text.empty() && m_Text[0]) m_Text[0]->SetText(row->name);
+    if (!m_Text.empty() && m_Text[0]) m_Text[0]->SetText(Host::I18n::Catalogue::Get(row->nameKey));
     const bool taken = IsTaken(bonus);
     if (m_Text.size() > 1 && m_Text[1])
-        m_Text[1]->SetText(taken ? "Bought!" : Host::I18n::Catalogue::Get(row->descriptionKey));
+        m_Text[1]->SetText(Host::I18n::Catalogue::Get(taken ? "defeat_bonus_bought" : row->descriptionKey));
     if (auto* layout = m_LayoutButton.Get()) layout->SetActive(!taken);
 }
 

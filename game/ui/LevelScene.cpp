@@ -38,6 +38,7 @@
 #include "host/scene/ComponentRegistry.h"
 #include "host/scene/Template.h"
 #include "host/task/Scheduler.h"
+#include "host/ui/RectTransform.h"
 
 namespace Ironvale::UI {
 
@@ -286,6 +287,34 @@ Host::Task<void> LevelScene::SetUpSceneCallBack() {
     }
     SetMaxScrollX();
     SetMenuSoldier();
+    LayOutTrainButtons();
+}
+
+void LevelScene::LayOutTrainButtons() {
+    // Hidden kinds leave no gaps; the row keeps this margin to the screen's edges.
+    constexpr float kMargin = 18, kGap = 8, kBottom = 16;
+    std::vector<Host::UI::RectTransform*> row;
+    for (CreateButton* b : CreateButtons())
+        if (b->gameObject()->activeSelf())
+            if (auto* rt = dynamic_cast<Host::UI::RectTransform*>(b->transform())) row.push_back(rt);
+    if (row.empty()) return;
+    auto* parent = dynamic_cast<Host::UI::RectTransform*>(row.front()->parent());
+    if (auto* canvas = row.front()->GetComponentInParent<Host::UI::Canvas>()) {
+        canvas->UpdateLayout();
+        laidOutWidth_ = canvas->size().x;
+    }
+    const Host::Vector2 size = row.front()->sizeDelta();
+    const float needed = row.size() * (size.x + kGap) - kGap;
+    const float room = parent ? parent->rect().width - 2 * kMargin : needed;
+    const float scale = room > 0 && needed > room ? room / needed : 1.0f;
+    for (size_t i = 0; i < row.size(); ++i) {
+        Host::UI::RectTransform* rt = row[i];
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({0, 0});
+        rt->SetPivot({0.5f, 0.5f});
+        rt->SetLocalScale({scale, scale, 1});
+        rt->SetAnchoredPosition({kMargin + scale * (size.x / 2 + i * (size.x + kGap)), kBottom + scale * size.y / 2});
+    }
 }
 
 void LevelScene::SetMaxScrollX() {
@@ -352,7 +381,14 @@ void LevelScene::SetMenuSoldier() {
 }
 
 void LevelScene::Update() {
-    if (!Initialized || Paused || !levelView_) return;
+    if (!Initialized) return;
+    // A resized window lays the row out again.
+    if (auto* hud = pauseButton ? pauseButton->GetComponentInParent<Host::UI::Canvas>() : nullptr)
+        if (hud->size().x != laidOutWidth_) {
+            laidOutWidth_ = hud->size().x;
+            LayOutTrainButtons();
+        }
+    if (Paused || !levelView_) return;
     levelView_->Step(Host::Time::DeltaTime());
     float dx = 0;
     if (Host::Input::GetKey(Host::Input::Key::Left) || Host::Input::GetKey(Host::Input::KeyForChar('a'))) dx -= 1;

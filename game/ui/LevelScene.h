@@ -133,6 +133,8 @@ private:
     Host::Task<void> InitAtStart();
     Host::Task<void> SetUpSceneCallBack();
     void SetMaxScrollX();
+    /// Packs the shown train buttons into one row from the left, shrunk to fit a narrow screen.
+    void LayOutTrainButtons();
     void OnLevelCompleted(bool win);
     void GoToLevelScene();
     void ShowHighlight(int index);
@@ -144,6 +146,7 @@ private:
     std::shared_ptr<IBattleDialogs> dialogs_;
     std::shared_ptr<Manager::AudioManager> audio_;
     float maxScrollX_ = 0;
+    float laidOutWidth_ = -1;
     Manager::Audio music_ = Manager::Audio::None;
     bool completed_ = false;
     bool leaving_ = false;

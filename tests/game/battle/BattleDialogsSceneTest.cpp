@@ -27,7 +27,9 @@
 #include "host/core/TempDir.h"
 #include "host/render/DrawList.h"
 #include "host/render/PictureChecks.h"
+#include "host/render/Screen.h"
 #include "host/render/SdlRenderer.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/Press.h"
 
 namespace {
@@ -51,6 +53,7 @@ protected:
         run.reset();
         Ironvale::Manager::AdsContoller::UseCheatSkipAds() = false;
         Host::Time::SetTimeScale(1);
+        Host::Render::Screen::Reset();
     }
 
     template <typename T>
@@ -273,6 +276,67 @@ TEST_F(BattleDialogsSceneTest, EachBoosterIsAppliedFromTheBar) {
     auto* control = View()->EntityManager()->ControlManager();
     EXPECT_TRUE(
         control->IsBoosterEnable(Engine::Entities::EntityType::Miner, Engine::Manager::IDBooster::SpeedDig));
+}
+
+TEST_F(BattleDialogsSceneTest, TheHudsWidgetsLieApartAndOnScreenAtEachShape) {
+    // The most the HUD shows at once: seven train buttons (a mercenary from level ten), the bar
+    // unfolded, both offers, the free-gems row.
+    auto* mercenaries = Ironvale::MercenaryManager::Instance();
+    ASSERT_NE(mercenaries, nullptr);
+    mercenaries->UnlockMercenary("werewolf");
+    mercenaries->SetSelectedMercenary("werewolf");
+    ServiceLocator::Resolve<Ironvale::Manager::LevelStoreManager>()->Setlevel(10);
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{1280, 720}, Shape{1024, 768}, Shape{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        Host::Render::Screen::SetSize(static_cast<float>(shape.width), static_cast<float>(shape.height));
+        Begin(10);
+        ASSERT_TRUE(Host::UI::Press("Hud/BoosterContainer/Fold"));
+        run->driver->RunFrames(30);
+        if (auto* offer = Find<Host::GameObject>("Hud/ReforcementButton/Button")) offer->SetActive(true);
+        if (auto* offer = Find<Host::GameObject>("Hud/AdSoldiers")) offer->SetActive(true);
+
+        std::vector<std::pair<std::string, Host::UI::RectTransform*>> items;
+        for (const char* path :
+             {"Hud/Gold", "Hud/Population", "Hud/Wallet", "Hud/Pause", "Hud/Retreat/Highlight",
+              "Hud/Defense/Highlight", "Hud/Attack/Highlight", "Hud/BoosterContainer/Container",
+              "Hud/BoosterContainer/Shop", "Hud/AdSoldiers", "Hud/ReforcementButton/Button",
+              "Hud/GemShopFreeGamePlay"}) {
+            auto* rt = Find<Host::UI::RectTransform>(path);
+            ASSERT_NE(rt, nullptr) << path;
+            items.emplace_back(path, rt);
+        }
+        int shown = 0;
+        for (auto* button : BattleRun::Scene()->CreateButtons())
+            if (button->gameObject()->activeInHierarchy()) {
+                ++shown;
+                items.emplace_back(button->gameObject()->name(),
+                                   dynamic_cast<Host::UI::RectTransform*>(button->transform()));
+            }
+        EXPECT_EQ(shown, 7);
+        Host::UI::Canvas::ForceUpdateCanvases();
+        const Host::Rect canvas = Find<Host::UI::RectTransform>("Hud")->WorldRect();
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Host::Rect a = items[i].second->WorldRect();
+            EXPECT_TRUE(a.x >= canvas.x && a.y >= canvas.y && a.x + a.width <= canvas.x + canvas.width &&
+                        a.y + a.height <= canvas.y + canvas.height)
+                << items[i].first << " " << TestKit::Describe(a) << " off " << TestKit::Describe(canvas);
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                const Host::Rect b = items[j].second->WorldRect();
+                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                                   b.y + b.height <= a.y;
+                EXPECT_TRUE(apart) << items[i].first << " " << TestKit::Describe(a) << " overlaps "
+                                   << items[j].first << " " << TestKit::Describe(b);
+            }
+        }
+        Picture("scene-hud-" + std::to_string(shape.width) + "x" + std::to_string(shape.height) + ".png");
+        ASSERT_TRUE(Host::UI::Press("Hud/Pause"));
+        run->driver->RunFrames(15);
+        ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogPause/Panel/Buttons/Quit"));
+        ASSERT_TRUE(run->BackToMenu());
+    }
 }
 
 TEST_F(BattleDialogsSceneTest, PicturesOfEveryDialogOverARunningBattle) {
