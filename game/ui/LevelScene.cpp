@@ -111,6 +111,16 @@ std::function<std::shared_ptr<IBattleDialogs>()>& LevelScene::DialogsFactory() {
     return factory;
 }
 
+std::function<double()>& LevelScene::BattleClock() {
+    static std::function<double()> clock;
+    return clock;
+}
+
+double LevelScene::Now() {
+    if (BattleClock()) return BattleClock()();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void LevelScene::Awake() {
     instance_ = Host::Ref<LevelScene>(this);
     audio_ = PendingServices::TryResolve<Manager::AudioManager>();
@@ -151,7 +161,7 @@ void LevelScene::Start() { Utils::TaskExtensions::Forget(InitAtStart()); }
 
 Host::Task<void> LevelScene::InitAtStart() {
     Host::Ref<LevelScene> self(this);
-    startTime_ = std::chrono::steady_clock::now();
+    startSeconds_ = Now();
     if (auto* bar = gemBar.Get()) {
         if (auto wallet = PendingServices::TryResolve<Manager::StoreManager>()) {
             bar->SetGems(wallet->Gems());
@@ -530,7 +540,18 @@ void LevelScene::GoToLevelScene() {
     auto store = PendingServices::TryResolve<Manager::LevelStoreManager>();
     auto loader = PendingServices::TryResolve<Manager::SceneLoader>();
     if (!wallet || !store || !loader || wallet->Coins() < store->GetLevelCost()) {
-        OnResume();
+        // The coins ran short while the overlay went up: take it down again and say so, the
+        // battle goes on when the notice closes.
+        Host::Ref<LevelScene> self(this);
+        auto resume = [self] {
+            if (self) self->dialogs_->ShowNotEnough(*self.Get(), "not_enough_coins", [self] {
+                if (self) self->OnResume();
+            });
+        };
+        if (auto* overlay = loader ? loader->Loading() : nullptr)
+            overlay->Hide(resume);
+        else
+            resume();
         return;
     }
     if (leaving_) return;
@@ -564,7 +585,7 @@ void LevelScene::ShowDialogLevelComplete(bool win) {
     completed_ = true;
     result_.win = win;
     result_.level = level;
-    result_.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime_).count();
+    result_.elapsedSeconds = std::max(0.0, Now() - startSeconds_);
     Host::Log::Infof("[LevelScene] level {} {}", level, win ? "won" : "lost");
     if (Record::IsTrial()) {
         Record::SetIsTrial(false);

@@ -78,6 +78,8 @@ public:
     void SetDialogs(std::shared_ptr<IBattleDialogs> dialogs) { dialogs_ = std::move(dialogs); }
     /// Makes the dialogs of each battle scene when it wakes; unset, DefaultBattleDialogs.
     static std::function<std::shared_ptr<IBattleDialogs>()>& DialogsFactory();
+    /// The monotonic clock (seconds) a battle's length is measured on; unset, the steady clock.
+    static std::function<double()>& BattleClock();
     IBattleDialogs& Dialogs() { return *dialogs_; }
 
     /// The button set of the player's current empire.
@@ -137,6 +139,7 @@ private:
     void LayOutTrainButtons();
     void OnLevelCompleted(bool win);
     void GoToLevelScene();
+    static double Now();
     void ShowHighlight(int index);
     void BlinkBlood();
     void BindButtons();
@@ -151,7 +154,7 @@ private:
     bool completed_ = false;
     bool leaving_ = false;
     LevelResult result_;
-    std::chrono::steady_clock::time_point startTime_;
+    double startSeconds_ = 0;
     std::unique_ptr<Services::GameplayStatistical> statistics_;
 };
 

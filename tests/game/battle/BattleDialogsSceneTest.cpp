@@ -15,7 +15,9 @@
 #include "game/dialog/DialogPause.h"
 #include "game/dialog/DialogReinforcements.h"
 #include "game/dialog/DialogVictory.h"
+#include "game/launcher/Loading.h"
 #include "game/manager/AdsContoller.h"
+#include "game/manager/SceneLoader.h"
 #include "game/manager/BoosterStoreManager.h"
 #include "game/manager/StoreManager.h"
 #include "game/manager/VipDataManager.h"
@@ -54,6 +56,7 @@ protected:
         Ironvale::Manager::AdsContoller::UseCheatSkipAds() = false;
         Host::Time::SetTimeScale(1);
         Host::Render::Screen::Reset();
+        LevelScene::BattleClock() = nullptr;
     }
 
     template <typename T>
@@ -276,6 +279,56 @@ TEST_F(BattleDialogsSceneTest, EachBoosterIsAppliedFromTheBar) {
     auto* control = View()->EntityManager()->ControlManager();
     EXPECT_TRUE(
         control->IsBoosterEnable(Engine::Entities::EntityType::Miner, Engine::Manager::IDBooster::SpeedDig));
+}
+
+TEST_F(BattleDialogsSceneTest, CoinsRunningShortUnderTheRestartsOverlayTakeItDownAndTheBattleGoesOn) {
+    Begin(1);
+    LevelScene* scene = BattleRun::Scene();
+    auto levels = ServiceLocator::Resolve<Ironvale::Manager::LevelStoreManager>();
+    auto* overlay = ServiceLocator::Resolve<Ironvale::Manager::SceneLoader>()->Loading();
+    ASSERT_NE(overlay, nullptr);
+    wallet->SetCoins(levels->GetLevelCost());
+    ASSERT_TRUE(Host::UI::Press("Hud/Pause"));
+    ASSERT_TRUE(Until([] { return Find<Dialog::DialogPause>("CanvasDialog/DialogPause") != nullptr; }));
+    run->driver->RunFrames(15);
+    ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogPause/Panel/Buttons/Restart"));
+    // Spent elsewhere while the overlay comes up.
+    ASSERT_TRUE(Until([&] { return overlay->IsShown(); }));
+    wallet->SetCoins(levels->GetLevelCost() - 1);
+    ASSERT_TRUE(
+        Until([] { return Find<Dialog::DialogNotEnough>("CanvasDialog/DialogNotEnough") != nullptr; }, 300));
+    run->driver->RunFrames(15);
+    ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogNotEnough/Panel/Ok"));
+    ASSERT_TRUE(Until([&] {
+        return !Find<Dialog::DialogNotEnough>("CanvasDialog/DialogNotEnough") && !overlay->IsShown();
+    }));
+    EXPECT_EQ(BattleRun::Scene(), scene);
+    EXPECT_FALSE(scene->Paused);
+    EXPECT_EQ(Host::Time::TimeScale(), 1);
+    EXPECT_EQ(wallet->Coins(), levels->GetLevelCost() - 1);
+}
+
+TEST_F(BattleDialogsSceneTest, AWinsStarsFollowTheBattlesLengthOnItsClock) {
+    struct Case {
+        double seconds;
+        int stars;
+    };
+    double now = 1000;
+    LevelScene::BattleClock() = [&now] { return now; };
+    for (const Case c : {Case{0, 30}, Case{4 * 60 + 59.5, 30}, Case{5 * 60, 20}, Case{45 * 60, 20}}) {
+        SCOPED_TRACE(c.seconds);
+        Begin(1);
+        now += c.seconds;
+        StatueHealth(false)->TakeDamage(1e9f);
+        ASSERT_TRUE(
+            Until([] { return Find<Dialog::DialogVictory>("CanvasDialog/DialogVictory") != nullptr; }, 600));
+        EXPECT_EQ(Find<Host::UI::Text>("CanvasDialog/DialogVictory/Panel/Left/Rewards/Stars/Amount")->text(),
+                  std::to_string(c.stars));
+        EXPECT_DOUBLE_EQ(BattleRun::Scene()->Result().elapsedSeconds, c.seconds);
+        ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogVictory/Panel/Left/Next"));
+        ASSERT_TRUE(run->BackToMenu());
+        ServiceLocator::Resolve<Ironvale::Manager::LevelStoreManager>()->Setlevel(1);
+    }
 }
 
 TEST_F(BattleDialogsSceneTest, TheHudsWidgetsLieApartAndOnScreenAtEachShape) {
