@@ -92,6 +92,8 @@ public:
                       return l && l->StartUpDone();
                   },
                   900);
+        // The scripted player answers no dialog: battles start at once and end without one.
+        LevelScene::DialogsFactory() = nullptr;
         // A player who has unlocked the soldiers of the army.
         for (const char* id : {"archer", "spear", "wizard", "giant", "catapult"})
             if (!Ironvale::Module::Empire().IsSoldierUnlocked(id)) Ironvale::Module::Empire().UnlockSoldier(id);
@@ -171,7 +173,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    Host::Log::SetConsoleEnabled(false);
+    Host::Log::SetConsoleEnabled(std::getenv("SIM_LOG") != nullptr);
     fs::path root = fs::temp_directory_path() / ("ironvale-battle-sim-" + std::to_string(::getpid()));
     double game = 0, wall = 0;
     int failures = 0;
