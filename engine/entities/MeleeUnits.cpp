@@ -122,12 +122,8 @@ ActionAnimation Sword::ChooseAttack() {
 }
 
 void Sword::OnShoot() {
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     ActionAnimation clip = ChooseAttack();
     auto* m = Move();
     if (m) {
@@ -218,12 +214,8 @@ ActionAnimation Spear::ChooseAttack() {
 
 void Spear::OnShoot() {
     if (!CanUpdate()) return;
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     ActionAnimation clip = ChooseAttack();
     if (auto* m = Move()) m->StopMoving();
     PlayOnce(clip, Call<&Spear::TakeDamageMelee>(this), Call<&Spear::OnAfterShoot>(this));
@@ -297,12 +289,8 @@ ActionAnimation Giant::ChooseActionAnimation(float x, float, ActionAnimation def
 
 void Giant::OnShoot() {
     if (IsPvP() && !IsAlly()) return;
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     int r = Host::Random::Default().Range(0, 2);
     Host::Vector3 target = enemy->transform()->localPosition();
     ActionAnimation defaultClip = r == 1 ? ActionAnimation::Attack2 : ActionAnimation::Attack1;
@@ -424,12 +412,8 @@ ActionAnimation Boss::ChooseActionAnimation(float x, float, ActionAnimation defa
 }
 
 void Boss::OnShoot() {
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     int r = Host::Random::Default().Range(0, 2);
     ActionAnimation defaultClip;
     if (++numAttack >= 6) {
@@ -538,12 +522,8 @@ ActionAnimation Minotaur::ChooseAttack() {
 }
 
 void Minotaur::OnShoot() {
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     ActionAnimation clip = ChooseAttack();
     if (auto* m = Move()) {
         m->StopMoving();

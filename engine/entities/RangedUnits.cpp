@@ -107,12 +107,8 @@ void Archer::PrepareToFight() {
 }
 
 void Archer::OnShoot() {
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     FaceTowards(enemy);
     if (auto* m = Move()) m->StopMoving();
     Host::Ref<Archer> self(this);
@@ -440,12 +436,8 @@ void Minion::SetupWeapon() {
 }
 
 void Minion::OnShoot() {
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     ActionAnimation clip = ActionAnimation::Slash;
     if (IsJapan) {
         IsInvisible = false;
@@ -552,12 +544,8 @@ void Catapult::OnShoot() {
     auto* d = dealer();
     Host::Log::Debug(fmt::format("[Catapult] OnShoot - {}", d ? d->Range() : 0.0f));
     if (IsEnemyCopy()) return;
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     FaceTowards(enemy);
     if (auto* m = Move()) m->StopMoving();
     PlayOnce(ActionAnimation::CatapultShot, {}, Call<&Catapult::OnAfterShoot>(this));

@@ -290,6 +290,14 @@ void Soldier::EndShoot() {
     if (auto* s = shootable(); s && s->Weapon()) s->Weapon()->EndShoot();
 }
 
+Entity* Soldier::TargetOrStop() {
+    Entity* enemy = Enemy();
+    if (enemy && enemy->IsAlive()) return enemy;
+    EndShoot();
+    StopFightingImmediately();
+    return nullptr;
+}
+
 Manager::IFactionManager* Soldier::OtherSide() const {
     auto* hub = EntityManager();
     if (!hub) return nullptr;

@@ -204,6 +204,9 @@ protected:
     bool PlayLooped(ActionAnimation clip, bool send = true);
     /// Switches the weapon's shooting off.
     void EndShoot();
+    /// The target of a shot when it is alive; otherwise the weapon stops, the fight ends at once
+    /// and the answer is null.
+    Entity* TargetOrStop();
     /// The peer's id of an entity (-1 without its online component).
     static int32_t EntityIdOf(Entity* entity);
     /// The receiver of another entity (from the hub's record when it is registered).
