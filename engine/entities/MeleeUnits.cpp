@@ -125,29 +125,11 @@ void Sword::OnShoot() {
     Entity* enemy = TargetOrStop();
     if (!enemy) return;
     ActionAnimation clip = ChooseAttack();
-    auto* m = Move();
-    if (m) {
-        m->StopMoving();
-        m->FaceToPoint(enemy->transform()->localPosition());
-        // The hop of the first slash; a stop would end it, so it comes after.
-        if (clip == ActionAnimation::Jump_slash) m->JumpToSlash();
-    }
-    bool started = PlayOnce(clip, Call<&Sword::TakeDamageMelee>(this), Call<&Sword::OnAfterShoot>(this));
-    if (started && IsPvP() && IsAlly()) SendFightInformation(EntityIdOf(enemy), clip);
+    Swing(enemy, clip, clip == ActionAnimation::Jump_slash, Call<&Sword::TakeDamageMelee>(this),
+          Call<&Sword::OnAfterShoot>(this));
 }
 
-void Sword::TakeDamageMelee() {
-    auto* d = dealer();
-    if (!d || !IsAlive()) return;
-    PlaySound(Audio::Attack, this);
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) return;
-    auto* s = shootable();
-    d->AddReceiver(ReceiverOf(enemy), s ? s->GetDamage() : 0);
-    isFirstAttack = false;
-    int before = combo++;
-    if (before == 2 || Host::Random::Default().Range(0, 4) == 1) ThrowEnemy();
-}
+void Sword::TakeDamageMelee() { CountedBlow(isFirstAttack, combo); }
 
 void Sword::PrepareToFight() {
     if (isFirstAttack)
@@ -525,27 +507,11 @@ void Minotaur::OnShoot() {
     Entity* enemy = TargetOrStop();
     if (!enemy) return;
     ActionAnimation clip = ChooseAttack();
-    if (auto* m = Move()) {
-        m->StopMoving();
-        m->FaceToPoint(enemy->transform()->localPosition());
-        if (clip == ActionAnimation::Attack4) m->JumpToSlash();
-    }
-    bool started = PlayOnce(clip, Call<&Minotaur::TakeDamageMelee>(this), Call<&Minotaur::OnAfterShoot>(this));
-    if (started && IsPvP() && IsAlly()) SendFightInformation(EntityIdOf(enemy), clip);
+    Swing(enemy, clip, clip == ActionAnimation::Attack4, Call<&Minotaur::TakeDamageMelee>(this),
+          Call<&Minotaur::OnAfterShoot>(this));
 }
 
-void Minotaur::TakeDamageMelee() {
-    auto* d = dealer();
-    if (!d || !IsAlive()) return;
-    PlaySound(Audio::Attack, this);
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) return;
-    auto* s = shootable();
-    d->AddReceiver(ReceiverOf(enemy), s ? s->GetDamage() : 0);
-    isFirstAttack = false;
-    int before = combo++;
-    if (before == 2 || Host::Random::Default().Range(0, 4) == 1) ThrowEnemy();
-}
+void Minotaur::TakeDamageMelee() { CountedBlow(isFirstAttack, combo); }
 
 void Minotaur::PrepareToFight() {
     if (!isFirstAttack) {

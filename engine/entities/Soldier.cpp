@@ -20,6 +20,7 @@
 #include "engine/components/HasBehavior.h"
 #include "host/behavior/BehaviorTree.h"
 #include "host/physics/Rigidbody2D.h"
+#include "engine/manager/IBattleServices.h"
 #include "engine/manager/IBattleSettings.h"
 #include "engine/manager/IEntityManager.h"
 #include "engine/manager/IEntityPvp.h"
@@ -296,6 +297,31 @@ Entity* Soldier::TargetOrStop() {
     EndShoot();
     StopFightingImmediately();
     return nullptr;
+}
+
+void Soldier::Swing(Entity* enemy, ActionAnimation clip, bool leap, std::function<void()> blow,
+                    std::function<void()> end) {
+    if (auto* m = Move()) {
+        m->StopMoving();
+        m->FaceToPoint(enemy->transform()->localPosition());
+        // The hop of the leaping clip; a stop would end it, so it comes after.
+        if (leap) m->JumpToSlash();
+    }
+    bool started = PlayOnce(clip, std::move(blow), std::move(end));
+    if (started && IsPvP() && IsAlly()) SendFightInformation(EntityIdOf(enemy), clip);
+}
+
+void Soldier::CountedBlow(bool& firstAttack, int32_t& combo) {
+    auto* d = dealer();
+    if (!d || !IsAlive()) return;
+    Manager::IBattleServices::Current().PlaySound(Manager::Audio::Attack, Type(), transform());
+    Entity* enemy = Enemy();
+    if (!enemy || !enemy->IsAlive()) return;
+    auto* s = shootable();
+    d->AddReceiver(ReceiverOf(enemy), s ? s->GetDamage() : 0);
+    firstAttack = false;
+    int before = combo++;
+    if (before == 2 || Host::Random::Default().Range(0, 4) == 1) ThrowEnemy();
 }
 
 Manager::IFactionManager* Soldier::OtherSide() const {

@@ -207,6 +207,12 @@ protected:
     /// The target of a shot when it is alive; otherwise the weapon stops, the fight ends at once
     /// and the answer is null.
     Entity* TargetOrStop();
+    /// A swing at `enemy`: stops, faces it, hops when `leap`, plays `clip` with its blow and end,
+    /// and sends the clip online when it started on the player's side of an online fight.
+    void Swing(Entity* enemy, ActionAnimation clip, bool leap, std::function<void()> blow, std::function<void()> end);
+    /// The blow of a unit that counts its blows: one damage roll on the target, then a throw on
+    /// the third blow counted or by a one-in-four draw.
+    void CountedBlow(bool& firstAttack, int32_t& combo);
     /// The peer's id of an entity (-1 without its online component).
     static int32_t EntityIdOf(Entity* entity);
     /// The receiver of another entity (from the hub's record when it is registered).
