@@ -311,6 +311,22 @@ void Soldier::Swing(Entity* enemy, ActionAnimation clip, bool leap, std::functio
     if (started && IsPvP() && IsAlly()) SendFightInformation(EntityIdOf(enemy), clip);
 }
 
+void Soldier::ShotFromInformation(Entity* enemy) {
+    SetEnemy(enemy);
+    auto* f = faction();
+    if (!f || !f->IsEnemy() || !EnemyAlive() || !IsAlive()) return;
+    if (auto* m = Move()) m->StopMoving();
+    if (auto* s = shootable(); s && s->Weapon()) s->Weapon()->BeginShoot(enemy);
+    if (auto* a = spineAnimation()) {
+        // Forced past whatever plays, then played again to carry the end callback.
+        a->SetAnimationForce(ActionAnimation::Shot, false);
+        Host::Ref<Soldier> self(this);
+        a->SetAnimation(ActionAnimation::Shot, false, 1, [self] {
+            if (auto* me = self.Get()) me->PlayOnce(ActionAnimation::Aim2, {}, {});
+        });
+    }
+}
+
 void Soldier::CountedBlow(bool& firstAttack, int32_t& combo) {
     auto* d = dealer();
     if (!d || !IsAlive()) return;

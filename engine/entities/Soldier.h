@@ -213,6 +213,9 @@ protected:
     /// The blow of a unit that counts its blows: one damage roll on the target, then a throw on
     /// the third blow counted or by a one-in-four draw.
     void CountedBlow(bool& firstAttack, int32_t& combo);
+    /// The peer's shot played on an enemy copy that lives: stops, starts the weapon at `enemy`,
+    /// forces the Shot clip and ends on Aim2.
+    void ShotFromInformation(Entity* enemy);
     /// The peer's id of an entity (-1 without its online component).
     static int32_t EntityIdOf(Entity* entity);
     /// The receiver of another entity (from the hub's record when it is registered).
