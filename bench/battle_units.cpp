@@ -45,58 +45,21 @@
 #include "host/physics/PhysicsWorld.h"
 #include "host/physics/Rigidbody2D.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/BattleBench.h"
 
 namespace {
 
 using namespace Engine;
+using BattleBench::Allocations;
+using BattleBench::CountingListener;
+using BattleBench::LayerFilter;
+using BattleBench::NoPlans;
 using Components::FactionType;
 using Entities::EntityType;
 
 constexpr float kStep = 0.016666668f;
 constexpr int kSteps = 300;            // five seconds of battle per measurement
 constexpr int kEngageSteps = 180;      // three seconds to walk up and engage first
-
-long long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
-
-struct NoPlans : Manager::IPreloadManager {
-    Strategy::Skill::SkillConfigData skills;
-    Strategy::Level::EnemyConfig config;
-    Strategy::Booster::BoosterConfig boosters;
-    std::shared_ptr<EntityProviders> providers = std::make_shared<EntityProviders>();
-    std::shared_ptr<WeaponProviderMap> weapons = std::make_shared<WeaponProviderMap>();
-
-    const Strategy::Skill::SkillConfigData& SkillConfigData() const override { return skills; }
-    const Strategy::Level::EnemyConfig& EnemyConfig() const override { return config; }
-    const Strategy::Booster::BoosterConfig& BoosterConfig() const override { return boosters; }
-    std::shared_ptr<const EntityProviders> PlayerEntityProviders() const override { return providers; }
-    std::shared_ptr<const EntityProviders> RomanEntityProviders() const override { return providers; }
-    std::shared_ptr<const EntityProviders> EgyptEntityProviders() const override { return providers; }
-    std::shared_ptr<const WeaponProviderMap> WeaponProviders() const override { return weapons; }
-};
 
 // The close-combat kinds and the armies they come from.
 const std::pair<const char*, EntityType> kKinds[] = {
@@ -239,24 +202,6 @@ void BM_UnitsFrame(benchmark::State& state) {
     }
     Report(state, battle, allocations);
 }
-
-// The physics layer's filter, read from the battle's world: a 32 x 32 matrix by layer.
-class LayerFilter : public b2ContactFilter {
-public:
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        auto la = static_cast<uint32_t>(a->GetUserData().pointer);
-        auto lb = static_cast<uint32_t>(b->GetUserData().pointer);
-        return (masks[la] >> lb) & 1u;
-    }
-    uint32_t masks[32] = {};
-};
-
-class CountingListener : public b2ContactListener {
-public:
-    void BeginContact(b2Contact*) override { ++begins; }
-    void EndContact(b2Contact*) override { ++ends; }
-    long begins = 0, ends = 0;
-};
 
 void BM_BareBox2D(benchmark::State& state) {
     // The same bodies as the battle has once engaged: positions, shapes, velocities and layers.
