@@ -49,19 +49,6 @@ using Host::Behavior::TaskContext;
 
 namespace {
 
-const char* StateName(SoldierState state) {
-    switch (state) {
-        case SoldierState::Idle: return "Idle";
-        case SoldierState::Retreat: return "Retreat";
-        case SoldierState::Defense: return "Defense";
-        case SoldierState::Attack: return "Attack";
-        case SoldierState::Prepair: return "Prepair";
-        case SoldierState::Fight: return "Fight";
-        case SoldierState::Beaten: return "Beaten";
-    }
-    return "?";
-}
-
 template <typename T>
 T* As(const Host::Ref<Host::Object>& ref) {
     return static_cast<T*>(ref.Get());
@@ -428,7 +415,7 @@ Status Soldier::FightTask(TaskContext&) { return Fight() ? Status::Success : Sta
 
 bool Soldier::IsFight(TaskContext& task) {
     auto* s = soldiering();
-    if (s && task.IsInspected()) task.SetDebugText(std::string("State = ") + StateName(s->State()));
+    if (s && task.IsInspected()) task.SetDebugText(std::string("State = ") + SoldierStateName(s->State()));
     return s && s->State() == SoldierState::Fight;
 }
 
