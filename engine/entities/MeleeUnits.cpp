@@ -139,19 +139,11 @@ void Sword::PrepareToFight() {
 }
 
 void Sword::PrepareToFirstFight() {
-    if (EnemyAlive() && IsAlive())
-        MoveToEnemyForFight(2);
-    else
-        FailTask();
+    WalkUpToLeap();
 }
 
 void Sword::FightFromInformation(Entity* enemy, ActionAnimation animation) {
-    SetEnemy(enemy);
-    auto* f = faction();
-    if (!f || !f->IsEnemy() || !EnemyAlive()) return;
-    if (animation == ActionAnimation::Jump_slash)
-        if (auto* m = Move()) m->JumpToSlash();
-    PlayOnce(animation, {}, {});
+    BlowFromInformation(enemy, animation);
 }
 
 void Sword::AnimationMove() { PlayLooped(ActionAnimation::Run); }
@@ -518,19 +510,11 @@ void Minotaur::PrepareToFight() {
         Soldier::PrepareToFight();
         return;
     }
-    if (EnemyAlive() && IsAlive())
-        MoveToEnemyForFight(2);
-    else
-        FailTask();
+    WalkUpToLeap();
 }
 
 void Minotaur::FightFromInformation(Entity* enemy, ActionAnimation animation) {
-    SetEnemy(enemy);
-    auto* f = faction();
-    if (!f || !f->IsEnemy() || !EnemyAlive()) return;
-    if (animation == ActionAnimation::Jump_slash)
-        if (auto* m = Move()) m->JumpToSlash();
-    PlayOnce(animation, {}, {});
+    BlowFromInformation(enemy, animation);
 }
 
 void Minotaur::AnimationMove() { PlayLooped(ActionAnimation::Run); }

@@ -298,6 +298,22 @@ void Soldier::Swing(Entity* enemy, ActionAnimation clip, bool leap, std::functio
     if (started && IsPvP() && IsAlly()) SendFightInformation(EntityIdOf(enemy), clip);
 }
 
+void Soldier::WalkUpToLeap() {
+    if (EnemyAlive() && IsAlive())
+        MoveToEnemyForFight(2);
+    else
+        FailTask();
+}
+
+void Soldier::BlowFromInformation(Entity* enemy, ActionAnimation animation) {
+    SetEnemy(enemy);
+    auto* f = faction();
+    if (!f || !f->IsEnemy() || !EnemyAlive()) return;
+    if (animation == ActionAnimation::Jump_slash)
+        if (auto* m = Move()) m->JumpToSlash();
+    PlayOnce(animation, {}, {});
+}
+
 void Soldier::ShotFromInformation(Entity* enemy) {
     SetEnemy(enemy);
     auto* f = faction();

@@ -213,6 +213,10 @@ protected:
     /// The blow of a unit that counts its blows: one damage roll on the target, then a throw on
     /// the third blow counted or by a one-in-four draw.
     void CountedBlow(bool& firstAttack, int32_t& combo);
+    /// The walk-up of a leaping first attack: close to 2 from a living target, else the task fails.
+    void WalkUpToLeap();
+    /// The peer's blow played on an enemy copy: the hop of a jump slash, then the clip.
+    void BlowFromInformation(Entity* enemy, ActionAnimation animation);
     /// The peer's shot played on an enemy copy that lives: stops, starts the weapon at `enemy`,
     /// forces the Shot clip and ends on Aim2.
     void ShotFromInformation(Entity* enemy);
