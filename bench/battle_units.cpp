@@ -258,11 +258,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
-                times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type == Run::RT_Aggregate) continue;
+            std::string key = run.run_name.function_name + "/" + run.run_name.args;
+            times[key] = run.GetAdjustedCPUTime();
+            auto it = run.counters.find("allocs/step");
+            allocs[key] = it == run.counters.end() ? 0.0 : static_cast<double>(it->second);
+        }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> times, allocs;
 };
 
 }  // namespace
@@ -278,8 +282,8 @@ int main(int argc, char** argv) {
         auto bare = reporter.times.find("BM_BareBox2D/" + std::to_string(n));
         if (step == reporter.times.end() || bare == reporter.times.end() || bare->second <= 0) continue;
         double f = frame == reporter.times.end() ? 0 : frame->second;
-        std::printf("N=%-5d step %8.1f us   frame %8.1f us   bare Box2D %8.1f us   step/bare %.2f\n", n, step->second, f,
-                    bare->second, step->second / bare->second);
+        std::printf("N=%-5d step %8.1f us   frame %8.1f us   bare Box2D %8.1f us   step/bare %.2f   allocs/step %.2f\n",
+                    n, step->second, f, bare->second, step->second / bare->second, reporter.allocs[step->first]);
     }
     benchmark::Shutdown();
     return 0;
