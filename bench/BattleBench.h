@@ -14,6 +14,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/manager/IPreloadManager.h"
+#include "host/physics/PhysicsWorld.h"
 
 namespace BattleBench {
 
@@ -71,6 +72,39 @@ public:
     void EndContact(b2Contact*) override { ++ends; }
     long begins = 0, ends = 0;
 };
+
+// The bare world set up as the physics layer sets up its own.
+inline void SetUpBareWorld(b2World& world, LayerFilter& filter, CountingListener& listener) {
+    world.SetAllowSleeping(false);
+    world.SetContinuousPhysics(false);
+    world.SetContactFilter(&filter);
+    world.SetContactListener(&listener);
+}
+
+// A unit as the physics layer simulates a kinematic one: a heavy dynamic body without gravity or
+// rotation, its box a sensor on `layer` (the fixture's user data, read by LayerFilter).
+inline b2Body* AddUnitBody(b2World& world, b2Vec2 position, b2Vec2 halfSize, b2Vec2 offset, uint32_t layer,
+                           b2Vec2 velocity) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = position;
+    def.gravityScale = 0;
+    def.fixedRotation = true;
+    b2Body* body = world.CreateBody(&def);
+    b2PolygonShape shape;
+    shape.SetAsBox(halfSize.x, halfSize.y, offset, 0);
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.isSensor = true;
+    fixture.density = 1;
+    fixture.userData.pointer = layer;
+    body->CreateFixture(&fixture);
+    b2MassData mass{Host::Physics::PhysicsWorld::kKinematicMass, b2Vec2(0, 0),
+                    Host::Physics::PhysicsWorld::kKinematicMass};
+    body->SetMassData(&mass);
+    body->SetLinearVelocity(velocity);
+    return body;
+}
 
 }  // namespace BattleBench
 

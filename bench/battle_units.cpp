@@ -206,12 +206,9 @@ void BM_UnitsFrame(benchmark::State& state) {
 void BM_BareBox2D(benchmark::State& state) {
     // The same bodies as the battle has once engaged: positions, shapes, velocities and layers.
     b2World world(b2Vec2(0, -10));
-    world.SetAllowSleeping(false);
-    world.SetContinuousPhysics(false);
     LayerFilter filter;
     CountingListener listener;
-    world.SetContactFilter(&filter);
-    world.SetContactListener(&listener);
+    BattleBench::SetUpBareWorld(world, filter, listener);
     std::vector<b2Body*> bodies;
     {
         Battle battle(static_cast<int>(state.range(0)));
@@ -220,25 +217,10 @@ void BM_BareBox2D(benchmark::State& state) {
             auto* box = u->GetComponent<Host::Physics::BoxCollider2D>();
             auto* rb = u->GetComponent<Host::Physics::Rigidbody2D>();
             Host::Vector3 p = u->transform()->position();
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position.Set(p.x, p.y);
-            def.gravityScale = 0;
-            def.fixedRotation = true;
-            b2Body* body = world.CreateBody(&def);
-            b2PolygonShape shape;
-            shape.SetAsBox(box->size().x * 0.5f, box->size().y * 0.5f, b2Vec2(box->offset().x, box->offset().y), 0);
-            b2FixtureDef fixture;
-            fixture.shape = &shape;
-            fixture.isSensor = true;
-            fixture.density = 1;
-            fixture.userData.pointer = static_cast<uintptr_t>(u->gameObject()->layer());
-            body->CreateFixture(&fixture);
-            b2MassData mass{Host::Physics::PhysicsWorld::kKinematicMass, b2Vec2(0, 0),
-                            Host::Physics::PhysicsWorld::kKinematicMass};
-            body->SetMassData(&mass);
-            body->SetLinearVelocity(b2Vec2(rb->velocity().x, rb->velocity().y));
-            bodies.push_back(body);
+            bodies.push_back(BattleBench::AddUnitBody(
+                world, b2Vec2(p.x, p.y), b2Vec2(box->size().x * 0.5f, box->size().y * 0.5f),
+                b2Vec2(box->offset().x, box->offset().y), static_cast<uint32_t>(u->gameObject()->layer()),
+                b2Vec2(rb->velocity().x, rb->velocity().y)));
         }
     }
     for (int i = 0; i < 5; ++i) world.Step(kStep, 8, 3);

@@ -191,34 +191,14 @@ void BM_BattleStep(benchmark::State& state) {
 
 void BM_BareBox2D(benchmark::State& state) {
     b2World world(b2Vec2(0, -10));
-    // Set up as the physics layer sets up its world.
-    world.SetAllowSleeping(false);
-    world.SetContinuousPhysics(false);
     CountingListener listener;
     LayerFilter filter;
-    world.SetContactListener(&listener);
-    world.SetContactFilter(&filter);
+    BattleBench::SetUpBareWorld(world, filter, listener);
     std::vector<b2Body*> bodies;
-    for (const Placement& p : Crowd(static_cast<int>(state.range(0)))) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(p.x, p.y);
-        def.gravityScale = 0;
-        def.fixedRotation = true;
-        b2Body* body = world.CreateBody(&def);
-        b2PolygonShape box;
-        box.SetAsBox(kUnitW * 0.5f, kUnitH * 0.5f);
-        b2FixtureDef fixture;
-        fixture.shape = &box;
-        fixture.isSensor = true;
-        fixture.density = 1;
-        fixture.userData.pointer = 0;  // the layer
-        body->CreateFixture(&fixture);
-        b2MassData mass{Host::Physics::PhysicsWorld::kKinematicMass, b2Vec2(0, 0), Host::Physics::PhysicsWorld::kKinematicMass};
-        body->SetMassData(&mass);
-        body->SetLinearVelocity(b2Vec2(p.vx, 0));
-        bodies.push_back(body);
-    }
+    // Every unit on layer 0, as in the battle above.
+    for (const Placement& p : Crowd(static_cast<int>(state.range(0))))
+        bodies.push_back(BattleBench::AddUnitBody(world, b2Vec2(p.x, p.y), b2Vec2(kUnitW * 0.5f, kUnitH * 0.5f),
+                                                  b2Vec2(0, 0), 0, b2Vec2(p.vx, 0)));
     float half = HalfWidth(static_cast<int>(state.range(0)));
     auto pace = [&] {
         for (b2Body* body : bodies) {
