@@ -45,58 +45,21 @@
 #include "host/physics/PhysicsWorld.h"
 #include "host/physics/Rigidbody2D.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/BattleBench.h"
 
 namespace {
 
 using namespace Engine;
+using BattleBench::Allocations;
+using BattleBench::CountingListener;
+using BattleBench::LayerFilter;
+using BattleBench::NoPlans;
 using Components::FactionType;
 using Entities::EntityType;
 
 constexpr float kStep = 0.016666668f;
 constexpr int kSteps = 300;            // five seconds of battle per measurement
 constexpr int kEngageSteps = 180;      // three seconds to walk up and engage first
-
-long long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
-
-struct NoPlans : Manager::IPreloadManager {
-    Strategy::Skill::SkillConfigData skills;
-    Strategy::Level::EnemyConfig config;
-    Strategy::Booster::BoosterConfig boosters;
-    std::shared_ptr<EntityProviders> providers = std::make_shared<EntityProviders>();
-    std::shared_ptr<WeaponProviderMap> weapons = std::make_shared<WeaponProviderMap>();
-
-    const Strategy::Skill::SkillConfigData& SkillConfigData() const override { return skills; }
-    const Strategy::Level::EnemyConfig& EnemyConfig() const override { return config; }
-    const Strategy::Booster::BoosterConfig& BoosterConfig() const override { return boosters; }
-    std::shared_ptr<const EntityProviders> PlayerEntityProviders() const override { return providers; }
-    std::shared_ptr<const EntityProviders> RomanEntityProviders() const override { return providers; }
-    std::shared_ptr<const EntityProviders> EgyptEntityProviders() const override { return providers; }
-    std::shared_ptr<const WeaponProviderMap> WeaponProviders() const override { return weapons; }
-};
 
 // The close-combat kinds and the armies they come from.
 const std::pair<const char*, EntityType> kKinds[] = {
@@ -240,33 +203,12 @@ void BM_UnitsFrame(benchmark::State& state) {
     Report(state, battle, allocations);
 }
 
-// The physics layer's filter, read from the battle's world: a 32 x 32 matrix by layer.
-class LayerFilter : public b2ContactFilter {
-public:
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        auto la = static_cast<uint32_t>(a->GetUserData().pointer);
-        auto lb = static_cast<uint32_t>(b->GetUserData().pointer);
-        return (masks[la] >> lb) & 1u;
-    }
-    uint32_t masks[32] = {};
-};
-
-class CountingListener : public b2ContactListener {
-public:
-    void BeginContact(b2Contact*) override { ++begins; }
-    void EndContact(b2Contact*) override { ++ends; }
-    long begins = 0, ends = 0;
-};
-
 void BM_BareBox2D(benchmark::State& state) {
     // The same bodies as the battle has once engaged: positions, shapes, velocities and layers.
     b2World world(b2Vec2(0, -10));
-    world.SetAllowSleeping(false);
-    world.SetContinuousPhysics(false);
     LayerFilter filter;
     CountingListener listener;
-    world.SetContactFilter(&filter);
-    world.SetContactListener(&listener);
+    BattleBench::SetUpBareWorld(world, filter, listener);
     std::vector<b2Body*> bodies;
     {
         Battle battle(static_cast<int>(state.range(0)));
@@ -275,25 +217,10 @@ void BM_BareBox2D(benchmark::State& state) {
             auto* box = u->GetComponent<Host::Physics::BoxCollider2D>();
             auto* rb = u->GetComponent<Host::Physics::Rigidbody2D>();
             Host::Vector3 p = u->transform()->position();
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position.Set(p.x, p.y);
-            def.gravityScale = 0;
-            def.fixedRotation = true;
-            b2Body* body = world.CreateBody(&def);
-            b2PolygonShape shape;
-            shape.SetAsBox(box->size().x * 0.5f, box->size().y * 0.5f, b2Vec2(box->offset().x, box->offset().y), 0);
-            b2FixtureDef fixture;
-            fixture.shape = &shape;
-            fixture.isSensor = true;
-            fixture.density = 1;
-            fixture.userData.pointer = static_cast<uintptr_t>(u->gameObject()->layer());
-            body->CreateFixture(&fixture);
-            b2MassData mass{Host::Physics::PhysicsWorld::kKinematicMass, b2Vec2(0, 0),
-                            Host::Physics::PhysicsWorld::kKinematicMass};
-            body->SetMassData(&mass);
-            body->SetLinearVelocity(b2Vec2(rb->velocity().x, rb->velocity().y));
-            bodies.push_back(body);
+            bodies.push_back(BattleBench::AddUnitBody(
+                world, b2Vec2(p.x, p.y), b2Vec2(box->size().x * 0.5f, box->size().y * 0.5f),
+                b2Vec2(box->offset().x, box->offset().y), static_cast<uint32_t>(u->gameObject()->layer()),
+                b2Vec2(rb->velocity().x, rb->velocity().y)));
         }
     }
     for (int i = 0; i < 5; ++i) world.Step(kStep, 8, 3);
@@ -313,11 +240,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type != Run::RT_Aggregate)
-                times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type == Run::RT_Aggregate) continue;
+            std::string key = run.run_name.function_name + "/" + run.run_name.args;
+            times[key] = run.GetAdjustedCPUTime();
+            auto it = run.counters.find("allocs/step");
+            allocs[key] = it == run.counters.end() ? 0.0 : static_cast<double>(it->second);
+        }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> times, allocs;
 };
 
 }  // namespace
@@ -333,8 +264,8 @@ int main(int argc, char** argv) {
         auto bare = reporter.times.find("BM_BareBox2D/" + std::to_string(n));
         if (step == reporter.times.end() || bare == reporter.times.end() || bare->second <= 0) continue;
         double f = frame == reporter.times.end() ? 0 : frame->second;
-        std::printf("N=%-5d step %8.1f us   frame %8.1f us   bare Box2D %8.1f us   step/bare %.2f\n", n, step->second, f,
-                    bare->second, step->second / bare->second);
+        std::printf("N=%-5d step %8.1f us   frame %8.1f us   bare Box2D %8.1f us   step/bare %.2f   allocs/step %.2f\n",
+                    n, step->second, f, bare->second, step->second / bare->second, reporter.allocs[step->first]);
     }
     benchmark::Shutdown();
     return 0;

@@ -49,49 +49,15 @@
 #include "host/physics/PhysicsWorld.h"
 #include "host/physics/Rigidbody2D.h"
 
-// Every allocation of the process, counted; the benchmarks read the difference over their steps.
-namespace {
-std::atomic<long long> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t a = static_cast<std::size_t>(align);
-    std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "bench/BattleBench.h"
 
 namespace {
 
 using namespace Engine;
+using BattleBench::Allocations;
+using BattleBench::CountingListener;
+using BattleBench::LayerFilter;
+using BattleBench::NoPlans;
 using Components::FactionType;
 
 constexpr float kStep = 0.016666668f;
@@ -135,23 +101,6 @@ public:
         return Utils::TaskExtensions::GetElapsedTime(task) >= seconds ? Host::Behavior::Status::Success
                                                                         : Host::Behavior::Status::Running;
     }
-};
-
-// Empty balance tables: the bench units carry their own numbers.
-struct NoPlans : Manager::IPreloadManager {
-    Strategy::Skill::SkillConfigData skills;
-    Strategy::Level::EnemyConfig config;
-    Strategy::Booster::BoosterConfig boosters;
-    std::shared_ptr<EntityProviders> providers = std::make_shared<EntityProviders>();
-    std::shared_ptr<WeaponProviderMap> weapons = std::make_shared<WeaponProviderMap>();
-
-    const Strategy::Skill::SkillConfigData& SkillConfigData() const override { return skills; }
-    const Strategy::Level::EnemyConfig& EnemyConfig() const override { return config; }
-    const Strategy::Booster::BoosterConfig& BoosterConfig() const override { return boosters; }
-    std::shared_ptr<const EntityProviders> PlayerEntityProviders() const override { return providers; }
-    std::shared_ptr<const EntityProviders> RomanEntityProviders() const override { return providers; }
-    std::shared_ptr<const EntityProviders> EgyptEntityProviders() const override { return providers; }
-    std::shared_ptr<const WeaponProviderMap> WeaponProviders() const override { return weapons; }
 };
 
 // The battle world of one benchmark run.
@@ -229,8 +178,6 @@ struct Battle {
     std::unique_ptr<Manager::DefaultFightManager> prepare, fight;
 };
 
-long long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
-
 void BM_BattleStep(benchmark::State& state) {
     Battle battle(static_cast<int>(state.range(0)));
     long long before = Allocations();
@@ -242,56 +189,16 @@ void BM_BattleStep(benchmark::State& state) {
     state.counters["allocs/step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
-class CountingListener : public b2ContactListener {
-public:
-    void BeginContact(b2Contact*) override { ++begins; }
-    void EndContact(b2Contact*) override { ++ends; }
-    long begins = 0, ends = 0;
-};
-
-// The physics layer's filter: a matrix of 32 layers, every pair colliding unless switched off.
-// Every unit is on layer 0, as in the battle above.
-class LayerFilter : public b2ContactFilter {
-public:
-    LayerFilter() { std::fill(std::begin(masks), std::end(masks), 0xFFFFFFFFu); }
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        auto la = static_cast<uint32_t>(a->GetUserData().pointer);
-        auto lb = static_cast<uint32_t>(b->GetUserData().pointer);
-        return (masks[la] >> lb) & 1u;
-    }
-    uint32_t masks[32];
-};
-
 void BM_BareBox2D(benchmark::State& state) {
     b2World world(b2Vec2(0, -10));
-    // Set up as the physics layer sets up its world.
-    world.SetAllowSleeping(false);
-    world.SetContinuousPhysics(false);
     CountingListener listener;
     LayerFilter filter;
-    world.SetContactListener(&listener);
-    world.SetContactFilter(&filter);
+    BattleBench::SetUpBareWorld(world, filter, listener);
     std::vector<b2Body*> bodies;
-    for (const Placement& p : Crowd(static_cast<int>(state.range(0)))) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(p.x, p.y);
-        def.gravityScale = 0;
-        def.fixedRotation = true;
-        b2Body* body = world.CreateBody(&def);
-        b2PolygonShape box;
-        box.SetAsBox(kUnitW * 0.5f, kUnitH * 0.5f);
-        b2FixtureDef fixture;
-        fixture.shape = &box;
-        fixture.isSensor = true;
-        fixture.density = 1;
-        fixture.userData.pointer = 0;  // the layer
-        body->CreateFixture(&fixture);
-        b2MassData mass{Host::Physics::PhysicsWorld::kKinematicMass, b2Vec2(0, 0), Host::Physics::PhysicsWorld::kKinematicMass};
-        body->SetMassData(&mass);
-        body->SetLinearVelocity(b2Vec2(p.vx, 0));
-        bodies.push_back(body);
-    }
+    // Every unit on layer 0, as in the battle above.
+    for (const Placement& p : Crowd(static_cast<int>(state.range(0))))
+        bodies.push_back(BattleBench::AddUnitBody(world, b2Vec2(p.x, p.y), b2Vec2(kUnitW * 0.5f, kUnitH * 0.5f),
+                                                  b2Vec2(0, 0), 0, b2Vec2(p.vx, 0)));
     float half = HalfWidth(static_cast<int>(state.range(0)));
     auto pace = [&] {
         for (b2Body* body : bodies) {

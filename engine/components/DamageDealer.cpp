@@ -10,6 +10,19 @@
 
 namespace Engine::Components {
 
+const char* SoldierStateName(SoldierState state) {
+    switch (state) {
+        case SoldierState::Idle: return "Idle";
+        case SoldierState::Retreat: return "Retreat";
+        case SoldierState::Defense: return "Defense";
+        case SoldierState::Attack: return "Attack";
+        case SoldierState::Prepair: return "Prepair";
+        case SoldierState::Fight: return "Fight";
+        case SoldierState::Beaten: return "Beaten";
+    }
+    return "?";
+}
+
 void DamageDealer::AddReceiver(DamageReceiver*, float) {}
 
 void DamageDealer::RemoveReceiver(DamageReceiver*) {

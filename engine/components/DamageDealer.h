@@ -19,6 +19,9 @@ class DamageReceiver;
 /// The stage of a soldier; the fight managers use Prepair and Fight to pick a dealer's reach.
 enum class SoldierState : int32_t { Idle = 0, Retreat = 1, Defense = 2, Attack = 3, Prepair = 4, Fight = 5, Beaten = 6 };
 
+/// The stage's name, as the tree inspector shows it ("?" for a value out of range).
+const char* SoldierStateName(SoldierState state);
+
 /// Base of the components through which an entity delivers damage; also measures whether a paired
 /// target is still within reach. Hit delivery is the concrete classes' business.
 class DamageDealer : public EntityComponent {

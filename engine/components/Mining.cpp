@@ -308,12 +308,15 @@ void Mining::StartWorkingAnimation() {
 
 // ---- the gold cycle ----
 
+bool Mining::HoldsForFight() {
+    if (!isRage_ && !isChangedToSoldier_) return false;
+    state_ = MiningState::Idle;
+    return true;
+}
+
 Status Mining::LookingForMine(TaskContext& task) {
     lookForTask_ = task.Handle();
-    if (isRage_ || isChangedToSoldier_) {
-        state_ = MiningState::Idle;
-        return Status::Running;
-    }
+    if (HoldsForFight()) return Status::Running;
     if (state_ == MiningState::Beaten) return Status::Failure;
     PlayLoop(ActionAnimation::GoOut);
     if (walkingToMine_ && MyMine()) return Status::Running;
@@ -362,10 +365,7 @@ void Mining::FoundMine() {
 
 Status Mining::StartMining(TaskContext& task) {
     diggingTask_ = task.Handle();
-    if (isRage_ || isChangedToSoldier_) {
-        state_ = MiningState::Idle;
-        return Status::Running;
-    }
+    if (HoldsForFight()) return Status::Running;
     auto* entity = Entity();
     if (state_ == MiningState::Beaten || !MyMine() || (entity && entity->isBehindBase()))
         return Status::Failure;
@@ -427,10 +427,7 @@ void Mining::CompleteDig() {
 
 Status Mining::BringGoldBackToStore(TaskContext& task) {
     moveBackTask_ = task.Handle();
-    if (isRage_ || isChangedToSoldier_) {
-        state_ = MiningState::Idle;
-        return Status::Running;
-    }
+    if (HoldsForFight()) return Status::Running;
     if (state_ == MiningState::Beaten) return Status::Failure;
     if (state_ != MiningState::BringGoldBack) {
         state_ = MiningState::BringGoldBack;

@@ -177,6 +177,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    /// A raging or turned miner digs no more: idle, and the gold task holds (true).
+    bool HoldsForFight();
     // Set-up on registration.
     void Init();
     void ReadSwitches();

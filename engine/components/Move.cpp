@@ -322,8 +322,10 @@ void Move::Step(float) {
         SetVelocity({0, 0});
         if (auto* body = Body()) body->SetGravityScale(0);
         t->SetLocalPosition({t->localPosition().x, thrownTarget_.y, 0});
+        // Taken out, not copied: each throw and each walk sets its own callback again.
         if (thrownCallback_) {
-            Callback landed = thrownCallback_;
+            Callback landed = std::move(thrownCallback_);
+            thrownCallback_ = nullptr;
             landed();
         }
     }
@@ -335,7 +337,8 @@ void Move::Step(float) {
         if (DistanceXY::DistancePower2(t->localPosition(), destinationPosition_) <= 0.01f) {
             isMoveToDestination_ = false;
             if (destinationCallback_) {
-                Callback arrived = destinationCallback_;
+                Callback arrived = std::move(destinationCallback_);
+                destinationCallback_ = nullptr;
                 arrived();
             }
         }

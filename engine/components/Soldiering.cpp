@@ -17,23 +17,6 @@
 
 namespace Engine::Components {
 
-namespace {
-
-const char* Name(SoldierState state) {
-    switch (state) {
-        case SoldierState::Idle: return "Idle";
-        case SoldierState::Retreat: return "Retreat";
-        case SoldierState::Defense: return "Defense";
-        case SoldierState::Attack: return "Attack";
-        case SoldierState::Prepair: return "Prepair";
-        case SoldierState::Fight: return "Fight";
-        case SoldierState::Beaten: return "Beaten";
-    }
-    return "?";
-}
-
-}  // namespace
-
 void Soldiering::BindTasks(Host::Behavior::Tasks<Soldiering>& tasks) {
     tasks.Bind("Idle", &Soldiering::Idle)
         .Bind("MoveToDefensePosition", &Soldiering::MoveToDefensePositionTask)
@@ -83,11 +66,12 @@ Move* Soldiering::MoveOf() const {
 }
 
 void Soldiering::DebugState(TaskContext& task) const {
-    if (task.IsInspected()) task.SetDebugText(std::string("State = ") + Name(state_));
+    if (task.IsInspected()) task.SetDebugText(std::string("State = ") + SoldierStateName(state_));
 }
 
 void Soldiering::DebugChange(TaskContext& task, SoldierState from) const {
-    if (task.IsInspected()) task.SetDebugText(std::string("State = ") + Name(from) + " => " + Name(state_));
+    if (task.IsInspected())
+        task.SetDebugText(std::string("State = ") + SoldierStateName(from) + " => " + SoldierStateName(state_));
 }
 
 // ---- Tasks ----
@@ -121,14 +105,18 @@ void Soldiering::MoveToDefensePosition() {
     state_ = SoldierState::Defense;
     s->IsAttacking = false;
     if (auto* f = Faction()) f->SetInRearArea(false);
-    s->AnimationMoveDefense();
+    WalkToDefense(*s);
+}
+
+void Soldiering::WalkToDefense(Entities::Soldier& s) {
+    s.AnimationMoveDefense();
     Host::Ref<Soldiering> self(this);
-    s->MoveToDestination(
-        s->DefensePosition(),
+    s.MoveToDestination(
+        s.DefensePosition(),
         [self] {
             if (auto* me = self.Get()) me->StopForDefense();
         },
-        1, s->IsRome);
+        1, s.IsRome);
 }
 
 void Soldiering::StopForDefense() {
@@ -141,14 +129,7 @@ void Soldiering::StopForDefense() {
     }
     s->AnimationIdle();
     if (!s->IsSpecial && DistanceXY::DistancePower2(s->LocalPosition(), s->DefensePosition()) >= 0.04f) {
-        s->AnimationMoveDefense();
-        Host::Ref<Soldiering> self(this);
-        s->MoveToDestination(
-            s->DefensePosition(),
-            [self] {
-                if (auto* me = self.Get()) me->StopForDefense();
-            },
-            1, s->IsRome);
+        WalkToDefense(*s);
     }
     if (moveToDefenseTask_.IsRunning()) moveToDefenseTask_.Succeed();
     moveToDefenseTask_ = {};

@@ -86,6 +86,8 @@ private:
     Entities::Soldier* Soldier() const;
     FactionComponent* Faction() const;
     Components::Move* MoveOf() const;
+    /// Walks to the defence slot, stopping there on arrival.
+    void WalkToDefense(Entities::Soldier& s);
     /// Arrival at the slot.
     void StopForDefense();
     void DebugState(TaskContext& task) const;

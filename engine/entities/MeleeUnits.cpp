@@ -122,36 +122,14 @@ ActionAnimation Sword::ChooseAttack() {
 }
 
 void Sword::OnShoot() {
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     ActionAnimation clip = ChooseAttack();
-    auto* m = Move();
-    if (m) {
-        m->StopMoving();
-        m->FaceToPoint(enemy->transform()->localPosition());
-        // The hop of the first slash; a stop would end it, so it comes after.
-        if (clip == ActionAnimation::Jump_slash) m->JumpToSlash();
-    }
-    bool started = PlayOnce(clip, Call<&Sword::TakeDamageMelee>(this), Call<&Sword::OnAfterShoot>(this));
-    if (started && IsPvP() && IsAlly()) SendFightInformation(EntityIdOf(enemy), clip);
+    Swing(enemy, clip, clip == ActionAnimation::Jump_slash, Call<&Sword::TakeDamageMelee>(this),
+          Call<&Sword::OnAfterShoot>(this));
 }
 
-void Sword::TakeDamageMelee() {
-    auto* d = dealer();
-    if (!d || !IsAlive()) return;
-    PlaySound(Audio::Attack, this);
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) return;
-    auto* s = shootable();
-    d->AddReceiver(ReceiverOf(enemy), s ? s->GetDamage() : 0);
-    isFirstAttack = false;
-    int before = combo++;
-    if (before == 2 || Host::Random::Default().Range(0, 4) == 1) ThrowEnemy();
-}
+void Sword::TakeDamageMelee() { CountedBlow(isFirstAttack, combo); }
 
 void Sword::PrepareToFight() {
     if (isFirstAttack)
@@ -161,19 +139,11 @@ void Sword::PrepareToFight() {
 }
 
 void Sword::PrepareToFirstFight() {
-    if (EnemyAlive() && IsAlive())
-        MoveToEnemyForFight(2);
-    else
-        FailTask();
+    WalkUpToLeap();
 }
 
 void Sword::FightFromInformation(Entity* enemy, ActionAnimation animation) {
-    SetEnemy(enemy);
-    auto* f = faction();
-    if (!f || !f->IsEnemy() || !EnemyAlive()) return;
-    if (animation == ActionAnimation::Jump_slash)
-        if (auto* m = Move()) m->JumpToSlash();
-    PlayOnce(animation, {}, {});
+    BlowFromInformation(enemy, animation);
 }
 
 void Sword::AnimationMove() { PlayLooped(ActionAnimation::Run); }
@@ -218,12 +188,8 @@ ActionAnimation Spear::ChooseAttack() {
 
 void Spear::OnShoot() {
     if (!CanUpdate()) return;
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     ActionAnimation clip = ChooseAttack();
     if (auto* m = Move()) m->StopMoving();
     PlayOnce(clip, Call<&Spear::TakeDamageMelee>(this), Call<&Spear::OnAfterShoot>(this));
@@ -297,12 +263,8 @@ ActionAnimation Giant::ChooseActionAnimation(float x, float, ActionAnimation def
 
 void Giant::OnShoot() {
     if (IsPvP() && !IsAlly()) return;
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     int r = Host::Random::Default().Range(0, 2);
     Host::Vector3 target = enemy->transform()->localPosition();
     ActionAnimation defaultClip = r == 1 ? ActionAnimation::Attack2 : ActionAnimation::Attack1;
@@ -424,12 +386,8 @@ ActionAnimation Boss::ChooseActionAnimation(float x, float, ActionAnimation defa
 }
 
 void Boss::OnShoot() {
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     int r = Host::Random::Default().Range(0, 2);
     ActionAnimation defaultClip;
     if (++numAttack >= 6) {
@@ -538,53 +496,25 @@ ActionAnimation Minotaur::ChooseAttack() {
 }
 
 void Minotaur::OnShoot() {
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     ActionAnimation clip = ChooseAttack();
-    if (auto* m = Move()) {
-        m->StopMoving();
-        m->FaceToPoint(enemy->transform()->localPosition());
-        if (clip == ActionAnimation::Attack4) m->JumpToSlash();
-    }
-    bool started = PlayOnce(clip, Call<&Minotaur::TakeDamageMelee>(this), Call<&Minotaur::OnAfterShoot>(this));
-    if (started && IsPvP() && IsAlly()) SendFightInformation(EntityIdOf(enemy), clip);
+    Swing(enemy, clip, clip == ActionAnimation::Attack4, Call<&Minotaur::TakeDamageMelee>(this),
+          Call<&Minotaur::OnAfterShoot>(this));
 }
 
-void Minotaur::TakeDamageMelee() {
-    auto* d = dealer();
-    if (!d || !IsAlive()) return;
-    PlaySound(Audio::Attack, this);
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) return;
-    auto* s = shootable();
-    d->AddReceiver(ReceiverOf(enemy), s ? s->GetDamage() : 0);
-    isFirstAttack = false;
-    int before = combo++;
-    if (before == 2 || Host::Random::Default().Range(0, 4) == 1) ThrowEnemy();
-}
+void Minotaur::TakeDamageMelee() { CountedBlow(isFirstAttack, combo); }
 
 void Minotaur::PrepareToFight() {
     if (!isFirstAttack) {
         Soldier::PrepareToFight();
         return;
     }
-    if (EnemyAlive() && IsAlive())
-        MoveToEnemyForFight(2);
-    else
-        FailTask();
+    WalkUpToLeap();
 }
 
 void Minotaur::FightFromInformation(Entity* enemy, ActionAnimation animation) {
-    SetEnemy(enemy);
-    auto* f = faction();
-    if (!f || !f->IsEnemy() || !EnemyAlive()) return;
-    if (animation == ActionAnimation::Jump_slash)
-        if (auto* m = Move()) m->JumpToSlash();
-    PlayOnce(animation, {}, {});
+    BlowFromInformation(enemy, animation);
 }
 
 void Minotaur::AnimationMove() { PlayLooped(ActionAnimation::Run); }

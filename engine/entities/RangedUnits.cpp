@@ -107,12 +107,8 @@ void Archer::PrepareToFight() {
 }
 
 void Archer::OnShoot() {
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     FaceTowards(enemy);
     if (auto* m = Move()) m->StopMoving();
     Host::Ref<Archer> self(this);
@@ -124,21 +120,7 @@ void Archer::OnShoot() {
     if (IsPvP()) SendFightInformation(EntityIdOf(enemy), ActionAnimation::Aim2);
 }
 
-void Archer::FightFromInformation(Entity* enemy, ActionAnimation) {
-    SetEnemy(enemy);
-    auto* f = faction();
-    if (!f || !f->IsEnemy() || !EnemyAlive() || !IsAlive()) return;
-    if (auto* m = Move()) m->StopMoving();
-    if (auto* s = shootable(); s && s->Weapon()) s->Weapon()->BeginShoot(enemy);
-    if (auto* a = spineAnimation()) {
-        // Forced past whatever plays, then played again to carry the end callback.
-        a->SetAnimationForce(ActionAnimation::Shot, false);
-        Host::Ref<Archer> self(this);
-        a->SetAnimation(ActionAnimation::Shot, false, 1, [self] {
-            if (auto* me = self.Get()) me->PlayOnce(ActionAnimation::Aim2, {}, {});
-        });
-    }
-}
+void Archer::FightFromInformation(Entity* enemy, ActionAnimation) { ShotFromInformation(enemy); }
 
 void Archer::AnimationMove() { PlayLooped(ActionAnimation::Run); }
 void Archer::AnimationMoveSlowly() { PlayLooped(ActionAnimation::Move_slowly); }
@@ -440,12 +422,8 @@ void Minion::SetupWeapon() {
 }
 
 void Minion::OnShoot() {
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     ActionAnimation clip = ActionAnimation::Slash;
     if (IsJapan) {
         IsInvisible = false;
@@ -552,32 +530,15 @@ void Catapult::OnShoot() {
     auto* d = dealer();
     Host::Log::Debug(fmt::format("[Catapult] OnShoot - {}", d ? d->Range() : 0.0f));
     if (IsEnemyCopy()) return;
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) {
-        EndShoot();
-        StopFightingImmediately();
-        return;
-    }
+    Entity* enemy = TargetOrStop();
+    if (!enemy) return;
     FaceTowards(enemy);
     if (auto* m = Move()) m->StopMoving();
     PlayOnce(ActionAnimation::CatapultShot, {}, Call<&Catapult::OnAfterShoot>(this));
     if (IsPvP()) SendFightInformation(EntityIdOf(enemy), ActionAnimation::Aim2);
 }
 
-void Catapult::FightFromInformation(Entity* enemy, ActionAnimation) {
-    SetEnemy(enemy);
-    auto* f = faction();
-    if (!f || !f->IsEnemy() || !EnemyAlive() || !IsAlive()) return;
-    if (auto* m = Move()) m->StopMoving();
-    if (auto* s = shootable(); s && s->Weapon()) s->Weapon()->BeginShoot(enemy);
-    if (auto* a = spineAnimation()) {
-        a->SetAnimationForce(ActionAnimation::Shot, false);
-        Host::Ref<Catapult> self(this);
-        a->SetAnimation(ActionAnimation::Shot, false, 1, [self] {
-            if (auto* me = self.Get()) me->PlayOnce(ActionAnimation::Aim2, {}, {});
-        });
-    }
-}
+void Catapult::FightFromInformation(Entity* enemy, ActionAnimation) { ShotFromInformation(enemy); }
 
 void Catapult::AnimationMove() {
     if (!IsEnemyCopy()) PlayLooped(ActionAnimation::CatapultRun);

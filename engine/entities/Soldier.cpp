@@ -20,6 +20,7 @@
 #include "engine/components/HasBehavior.h"
 #include "host/behavior/BehaviorTree.h"
 #include "host/physics/Rigidbody2D.h"
+#include "engine/manager/IBattleServices.h"
 #include "engine/manager/IBattleSettings.h"
 #include "engine/manager/IEntityManager.h"
 #include "engine/manager/IEntityPvp.h"
@@ -47,19 +48,6 @@ using Host::Behavior::Status;
 using Host::Behavior::TaskContext;
 
 namespace {
-
-const char* StateName(SoldierState state) {
-    switch (state) {
-        case SoldierState::Idle: return "Idle";
-        case SoldierState::Retreat: return "Retreat";
-        case SoldierState::Defense: return "Defense";
-        case SoldierState::Attack: return "Attack";
-        case SoldierState::Prepair: return "Prepair";
-        case SoldierState::Fight: return "Fight";
-        case SoldierState::Beaten: return "Beaten";
-    }
-    return "?";
-}
 
 template <typename T>
 T* As(const Host::Ref<Host::Object>& ref) {
@@ -290,6 +278,71 @@ void Soldier::EndShoot() {
     if (auto* s = shootable(); s && s->Weapon()) s->Weapon()->EndShoot();
 }
 
+Entity* Soldier::TargetOrStop() {
+    Entity* enemy = Enemy();
+    if (enemy && enemy->IsAlive()) return enemy;
+    EndShoot();
+    StopFightingImmediately();
+    return nullptr;
+}
+
+void Soldier::Swing(Entity* enemy, ActionAnimation clip, bool leap, std::function<void()> blow,
+                    std::function<void()> end) {
+    if (auto* m = Move()) {
+        m->StopMoving();
+        m->FaceToPoint(enemy->transform()->localPosition());
+        // The hop of the leaping clip; a stop would end it, so it comes after.
+        if (leap) m->JumpToSlash();
+    }
+    bool started = PlayOnce(clip, std::move(blow), std::move(end));
+    if (started && IsPvP() && IsAlly()) SendFightInformation(EntityIdOf(enemy), clip);
+}
+
+void Soldier::WalkUpToLeap() {
+    if (EnemyAlive() && IsAlive())
+        MoveToEnemyForFight(2);
+    else
+        FailTask();
+}
+
+void Soldier::BlowFromInformation(Entity* enemy, ActionAnimation animation) {
+    SetEnemy(enemy);
+    auto* f = faction();
+    if (!f || !f->IsEnemy() || !EnemyAlive()) return;
+    if (animation == ActionAnimation::Jump_slash)
+        if (auto* m = Move()) m->JumpToSlash();
+    PlayOnce(animation, {}, {});
+}
+
+void Soldier::ShotFromInformation(Entity* enemy) {
+    SetEnemy(enemy);
+    auto* f = faction();
+    if (!f || !f->IsEnemy() || !EnemyAlive() || !IsAlive()) return;
+    if (auto* m = Move()) m->StopMoving();
+    if (auto* s = shootable(); s && s->Weapon()) s->Weapon()->BeginShoot(enemy);
+    if (auto* a = spineAnimation()) {
+        // Forced past whatever plays, then played again to carry the end callback.
+        a->SetAnimationForce(ActionAnimation::Shot, false);
+        Host::Ref<Soldier> self(this);
+        a->SetAnimation(ActionAnimation::Shot, false, 1, [self] {
+            if (auto* me = self.Get()) me->PlayOnce(ActionAnimation::Aim2, {}, {});
+        });
+    }
+}
+
+void Soldier::CountedBlow(bool& firstAttack, int32_t& combo) {
+    auto* d = dealer();
+    if (!d || !IsAlive()) return;
+    Manager::IBattleServices::Current().PlaySound(Manager::Audio::Attack, Type(), transform());
+    Entity* enemy = Enemy();
+    if (!enemy || !enemy->IsAlive()) return;
+    auto* s = shootable();
+    d->AddReceiver(ReceiverOf(enemy), s ? s->GetDamage() : 0);
+    firstAttack = false;
+    int before = combo++;
+    if (before == 2 || Host::Random::Default().Range(0, 4) == 1) ThrowEnemy();
+}
+
 Manager::IFactionManager* Soldier::OtherSide() const {
     auto* hub = EntityManager();
     if (!hub) return nullptr;
@@ -378,7 +431,7 @@ Status Soldier::FightTask(TaskContext&) { return Fight() ? Status::Success : Sta
 
 bool Soldier::IsFight(TaskContext& task) {
     auto* s = soldiering();
-    if (s && task.IsInspected()) task.SetDebugText(std::string("State = ") + StateName(s->State()));
+    if (s && task.IsInspected()) task.SetDebugText(std::string("State = ") + SoldierStateName(s->State()));
     return s && s->State() == SoldierState::Fight;
 }
 

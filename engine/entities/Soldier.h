@@ -204,6 +204,22 @@ protected:
     bool PlayLooped(ActionAnimation clip, bool send = true);
     /// Switches the weapon's shooting off.
     void EndShoot();
+    /// The target of a shot when it is alive; otherwise the weapon stops, the fight ends at once
+    /// and the answer is null.
+    Entity* TargetOrStop();
+    /// A swing at `enemy`: stops, faces it, hops when `leap`, plays `clip` with its blow and end,
+    /// and sends the clip online when it started on the player's side of an online fight.
+    void Swing(Entity* enemy, ActionAnimation clip, bool leap, std::function<void()> blow, std::function<void()> end);
+    /// The blow of a unit that counts its blows: one damage roll on the target, then a throw on
+    /// the third blow counted or by a one-in-four draw.
+    void CountedBlow(bool& firstAttack, int32_t& combo);
+    /// The walk-up of a leaping first attack: close to 2 from a living target, else the task fails.
+    void WalkUpToLeap();
+    /// The peer's blow played on an enemy copy: the hop of a jump slash, then the clip.
+    void BlowFromInformation(Entity* enemy, ActionAnimation animation);
+    /// The peer's shot played on an enemy copy that lives: stops, starts the weapon at `enemy`,
+    /// forces the Shot clip and ends on Aim2.
+    void ShotFromInformation(Entity* enemy);
     /// The peer's id of an entity (-1 without its online component).
     static int32_t EntityIdOf(Entity* entity);
     /// The receiver of another entity (from the hub's record when it is registered).

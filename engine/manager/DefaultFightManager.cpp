@@ -32,7 +32,16 @@ void DefaultFightManager::AddNewMatch(DamageReceiver* receiver, DamageDealer* de
         Host::ObjectId id = receiver->Id();
         if (id.index >= bySlot_.size()) bySlot_.resize(id.index + 1 + id.index / 2, -1);
         bySlot_[id.index] = static_cast<int32_t>(entries_.size());
-        entries_.push_back({receiver, {dealer}});
+        // A released entry's list is taken again, so engagements allocate nothing once a battle runs.
+        std::vector<Host::Ref<DamageDealer>> dealers;
+        if (!spare_.empty()) {
+            dealers = std::move(spare_.back());
+            spare_.pop_back();
+        } else {
+            dealers.reserve(4);  // room for the few dealers a target usually has
+        }
+        dealers.emplace_back(dealer);
+        entries_.push_back({receiver, std::move(dealers)});
         return;
     }
     Host::Ref<DamageDealer> ref(dealer);
@@ -90,6 +99,7 @@ void DefaultFightManager::ProcessFighting() {
         if (entry && entry->dealers.empty()) {
             bySlot_[id.index] = -1;
             entry->receiver.Reset();
+            spare_.push_back(std::move(entry->dealers));
             erased = true;
         }
     }

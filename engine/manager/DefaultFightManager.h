@@ -47,6 +47,8 @@ private:
     std::vector<Host::Ref<Components::DamageReceiver>> receivers_;
     std::vector<Host::ObjectId> visited_;
     std::vector<Host::Ref<Components::DamageDealer>> dealers_;
+    // Dealer lists of released entries, emptied, for the next new entries.
+    std::vector<std::vector<Host::Ref<Components::DamageDealer>>> spare_;
 };
 
 }  // namespace Engine::Manager

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,18 +31,19 @@ public:
     }
 
     void Invoke(Args... args) {
-        std::vector<int> ids;
-        ids.reserve(handlers_.size());
-        for (auto& [id, entry] : handlers_) ids.push_back(id);
-        for (int id : ids) {
-            auto it = handlers_.find(id);
-            if (it == handlers_.end()) continue;
+        // Ids only grow, so the snapshot is the ids below the next one at entry, walked in order and
+        // looked up again after each call; nothing is copied or allocated.
+        const int end = nextId_;
+        for (auto it = handlers_.begin(); it != handlers_.end() && it->first < end;) {
+            int id = it->first;
             if (it->second.owned && !it->second.owner) {
-                handlers_.erase(it);
+                it = handlers_.erase(it);
                 continue;
             }
-            Handler h = it->second.handler;  // a copy: the handler may unsubscribe itself
-            h(args...);
+            // Shared, so a handler that unsubscribes itself keeps running.
+            std::shared_ptr<Handler> h = it->second.handler;
+            (*h)(args...);
+            it = handlers_.upper_bound(id);
         }
     }
 
@@ -50,14 +52,14 @@ public:
 
 private:
     struct Entry {
-        Handler handler;
+        std::shared_ptr<Handler> handler;
         Ref<Object> owner;
         bool owned;
     };
 
     int Add(Handler handler, Ref<Object> owner, bool owned) {
         int id = nextId_++;
-        handlers_.emplace(id, Entry{std::move(handler), owner, owned});
+        handlers_.emplace(id, Entry{std::make_shared<Handler>(std::move(handler)), owner, owned});
         return id;
     }
 

@@ -50,8 +50,16 @@ void GameObject::PropagateActive(bool wasActive) {
     Runtime& rt = Runtime::Current();
     if (rt.LifecycleSuspended()) return;
     // Children whose own flag is off stay inactive either way; only visit those that change.
-    std::vector<GameObject*> stack{this};
-    while (!stack.empty()) {
+    // One stack kept for every call, each working above the part it found: a component woken here
+    // may switch other objects, and a health bar shown or hidden allocates nothing.
+    static std::vector<GameObject*> stack;
+    const size_t base = stack.size();
+    struct Unwind {
+        size_t base;
+        ~Unwind() { stack.resize(base); }
+    } unwind{base};
+    stack.push_back(this);
+    while (stack.size() > base) {
         GameObject* go = stack.back();
         stack.pop_back();
         if ((go != this && !go->activeSelf_) || go->destroying_) continue;
