@@ -1,0 +1,93 @@
+#pragma once
+
+#include "game/dialog/Dialog.h"
+#include "host/scene/Fields.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Text.h"
+
+/// The process-wide debug switches, in memory only. UseCheat gates the debug screen and its
+/// widgets: it is set at start only in a development build (CMake option IRONVALE_DEV_BUILD).
+class GameSetting {
+public:
+    static bool UseCheat;
+    static bool UseCheatSkipAds;
+    static bool UseCheatZeroDelayBuyTroop;
+    static bool UseCheatAlwaysReEnforcement;
+    static bool UseCheatUnlimitedGold;
+    static bool UseCheatUnlimitedArmy;
+    static bool UseCheatInstantMercenary;
+
+    /// Whether this build is a development build.
+    static bool IsDevelopmentBuild();
+};
+
+namespace Ironvale::Dialog {
+
+/// The debug screen: six switches mirrored into GameSetting's flags.
+class DialogCheat : public Dialog<DialogCheat> {
+public:
+    static constexpr const char* TemplatePath = "Prefabs/Dialog/DialogCheat";
+    static void Reflect(Host::Fields<DialogCheat>& f);
+
+    void OnSkipAdsBtnClicked(bool value) { GameSetting::UseCheatSkipAds = value; }
+    void OnZeroDelayBuyBtnClicked(bool value) { GameSetting::UseCheatZeroDelayBuyTroop = value; }
+    void OnAlwaysReEnforcementBtnClicked(bool value) { GameSetting::UseCheatAlwaysReEnforcement = value; }
+    void OnUnlimitedGoldBtnClicked(bool value) { GameSetting::UseCheatUnlimitedGold = value; }
+    void OnUnlimitedArmyBtnClicked(bool value) { GameSetting::UseCheatUnlimitedArmy = value; }
+    void OnInstantMercenaryBtnClicked(bool value) { GameSetting::UseCheatInstantMercenary = value; }
+
+    Host::Ref<Host::UI::Toggle> skipAdsToggle, zeroDelayBuyToggle, alwaysReEnforcementToggle, unlimitedGoldToggle,
+        unlimitedArmyToggle, instantMercenaryToggle;
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace Ironvale::Dialog
+
+class CheatLevelNameDisplay;
+
+/// The hub's button to the debug screen, shown only while UseCheat is set.
+class CheatOpenDialogCheatBtn : public Host::Component {
+public:
+    static void Reflect(Host::Fields<CheatOpenDialogCheatBtn>& f);
+    void OnBtnClicked();
+
+    Host::Ref<Ironvale::Dialog::DialogBase> dialogBooster;
+    Host::Ref<Host::UI::Button> button;
+
+protected:
+    void Awake() override;
+
+private:
+    Host::Ref<Ironvale::Dialog::DialogCheat> open_;
+};
+
+/// Steps the saved level up and down (clamped by the level store), shown only while UseCheat is set.
+class CheatChangeLevelButton : public Host::Component {
+public:
+    static void Reflect(Host::Fields<CheatChangeLevelButton>& f);
+    void OnLevelUp();
+    void OnLevelDown();
+
+    Host::Ref<CheatLevelNameDisplay> lvDisplay;
+    Host::Ref<Host::UI::Button> upButton, downButton;
+
+protected:
+    void Awake() override;
+
+private:
+    void Step(int by);
+};
+
+/// The saved level, shown only while UseCheat is set.
+class CheatLevelNameDisplay : public Host::Component {
+public:
+    static void Reflect(Host::Fields<CheatLevelNameDisplay>& f);
+    void SetLevel(int level);
+    Host::Ref<Host::UI::Text> text;
+
+protected:
+    void Awake() override;
+    void Start() override;
+};
