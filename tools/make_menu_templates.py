@@ -143,7 +143,7 @@ def dialog_root(name, component, children):
 def booster_card(i, name):
     base = "Frame/Boosters/" + name
     col, row = i % 5, i // 5
-    return node(name, rect((0, 1), (84 + 166 * col, -80 - 172 * row), (150, 160)),
+    return node(name, rect((0, 1), (84 + 166 * col, -94 - 168 * row), (150, 160)),
                 [{"type": "ShopBoosterButton", "ball": base + "/Ball", "m_BoosterType": i, "m_Price": base + "/Price/Amount",
                   "highlight": base + "/Highlight", "icon": base + "/Icon", "ValueText": base + "/Count/Amount",
                   "button": base + "/Ball"}],
@@ -178,7 +178,7 @@ def hub():
         button("Upgrade", rect((0.5, 1), (0, -36), (372, 64)), GOLD, "upgrade", 30),
         button("HourlyGift", rect((0.5, 1), (0, -114), (372, 64)), BLUE, None, 30, children=[
             label("Label", stretch(6), 30, WHITE),
-            node("Notify", rect((1, 1), (-12, -8), (22, 22)), [image(RED, "UI/Circle")])]),
+            node("Notify", rect((1, 1), (-12, -8), (22, 22)), [image(RED, "UI/Circle")], active=False)]),
         button("GiftTrack", rect((0.5, 1), (0, -192), (372, 64)), PURPLE, "subscription_gift", 30)])
     boosters = node("Boosters", rect((0, 1), (424, -76), (840, 350), (0, 1)), [image(BROWN)],
                     [node("Inner", stretch(5), [image(PAPER)])] +
@@ -238,13 +238,13 @@ def hub():
 # ---- The empire dialog
 
 def soldier_layout(empire):
-    base = "Frame/Layouts/" + empire
+    base = "Frame/Layouts/Pages/" + empire
     units = ["Sword", "Archer", "Spear", "Wizard", "Giant"] if empire != "viking" else ["Sword", "Archer", "Spear",
                                                                                         "Giant"]
     soldiers = [node(u, rect(size=(260, 260)), [{"type": "SkeletonGraphic", "skeleton": "Skeletons/" + u,
                                                  "skin": SKIN_PREFIX[empire] + "1", "raycastTarget": False}])
                 for u in units]
-    return node(empire, rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [], [
+    return node(empire, stretch(), [], [
         icon("Emblem", rect((0, 0.5), (150, 30), (200, 200)), "Icons/Empire/" + empire),
         node("Name", rect((0, 0.5), (150, -110), (280, 50)), [text(34, INK, "empire_" + empire)]),
         node("Description", rect((0.5, 0.5), (30, 120), (440, 70)),
@@ -256,20 +256,17 @@ def soldier_layout(empire):
                                                                     "prevButton": base + "/Preview/Prev"}],
              [node("Soldiers", rect(size=(260, 260)), [], soldiers),
               button("Prev", rect((0, 0.5), (30, 0), (48, 48)), BLUE, sprite="UI/Circle",
-                     children=[icon("Icon", rect(size=(22, 22)), "UI/Arrow")], ),
+                     children=[node("Icon", rect(size=(22, 22)), [image(WHITE, "UI/Arrow")], rotation=180)]),
               button("Next", rect((1, 0.5), (-30, 0), (48, 48)), BLUE, sprite="UI/Circle",
                      children=[icon("Icon", rect(size=(22, 22)), "UI/Arrow")])]),
-        node("Selected", rect((1, 0.5), (-170, 110), (200, 40)),
-             [text(24, GREEN), {"type": "UIEmpireSelectionSelect", "m_Id": empire,
-                                "m_Text": base + "/Selected"}]),
     ])
 
 
 def empire_dialog():
     f = "Frame"
-    tabs = node("Tabs", rect((0.5, 1), (0, -130), (1200, 200)), [{"type": "ToggleGroup"}],
-                [node(e, rect((0.5, 0.5), (-500 + 200 * i, 0), (153, 153)),
-                      [image(CREAM, "UI/Circle", raycast=True), {"type": "Toggle", "group": f + "/Tabs"}],
+    tabs = node("Tabs", rect((0.5, 1), (-90, -172), (1200, 200)), [{"type": "ToggleGroup"}],
+                [node(e, rect((0.5, 0.5), (-437.5 + 175 * i, 0), (153, 153)),
+                      [image([0.88, 0.8, 0.64, 1], "UI/Circle", raycast=True), {"type": "Toggle", "group": f + "/Tabs"}],
                       [node("On", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [image(GOLD, "UI/Ring")]),
                        icon("Emblem", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1), offsets=((22, 22), (-22, -22))),
                             "Icons/Empire/" + e)])
@@ -277,8 +274,9 @@ def empire_dialog():
     # Each toggle lights its ring.
     for t in tabs["children"]:
         t["components"][1]["graphic"] = f + "/Tabs/" + t["name"] + "/On"
-    layouts = node("Layouts", rect((0.5, 0), (-90, 20), (1060, 440), (0.5, 0)), [image(BROWN)],
-                   [node("Inner", stretch(5), [image(PAPER)])] + [soldier_layout(e) for e in EMPIRES])
+    layouts = node("Layouts", rect((0.5, 0), (-90, 20), (1060, 420), (0.5, 0)), [image(BROWN)],
+                   [node("Inner", stretch(5), [image(PAPER)]),
+                    node("Pages", stretch(), [], [soldier_layout(e) for e in EMPIRES])])
     actions = node("Actions", rect((1, 0), (-24, 40), (170, 400), (1, 0)), [], [
         button("Select", rect((0.5, 1), (0, -40), (170, 70)), GREEN, "select", 28),
         button("Free", rect((0.5, 1), (0, -120), (170, 70)), GOLD, "free", 28),
@@ -290,7 +288,7 @@ def empire_dialog():
     comp = {"type": "DialogEmpire", "canvasGroup": ".", "m_ButtonBack": f + "/Back",
             "m_ButtonFree": f + "/Actions/Free", "m_ButtonSelect": f + "/Actions/Select",
             "m_ButtonTrial": f + "/Actions/Trial", "m_ButtonUnlock": f + "/Actions/Unlock",
-            "m_LayoutEmpire": f + "/Layouts", "m_Toggles": [f + "/Tabs/" + e for e in EMPIRES],
+            "m_LayoutEmpire": f + "/Layouts/Pages", "m_Toggles": [f + "/Tabs/" + e for e in EMPIRES],
             "gemBar": f + "/GemBar"}
     return dialog_root("DialogEmpire", comp, [frame(children)])
 
@@ -322,7 +320,7 @@ def empire_carousel():
     scroll = node("Scroll", rect((0.5, 0.5), (0, -30), (1180, 420)),
                   [image([0, 0, 0, 0], "UI/Square", raycast=True), {"type": "RectMask2D"},
                    {"type": "ScrollRect", "content": c, "vertical": False, "movementType": "Unrestricted"}],
-                  [node("FrameImg", rect((0, 0.5), (275, 0), (470, 390)), [image(GOLD, "UI/RoundedOutline")]),
+                  [node("FrameImg", rect((0, 0.5), (211, 0), (468, 388)), [image(GOLD, "UI/RoundedOutline")]),
                    content])
     children = [back_button(), header("empire_selection", 520), scroll]
     comp = {"type": "DialogEmpireSelection", "canvasGroup": ".", "scrollRect": f + "/Scroll",
@@ -351,8 +349,9 @@ def cheat_dialog():
             node("Label", rect((0, 0.5), (24, 0), (440, 44), (0, 0.5)), [text(24, INK, key, align="MiddleLeft")]),
             node("Switch", rect((1, 0.5), (-70, 0), (96, 48)),
                  [image([0.55, 0.5, 0.45, 1], "UI/Pill", raycast=True), {"type": "Toggle", "graphic": path + "/On"}],
-                 [node("On", rect(size=(96, 48)), [image(GREEN, "UI/Pill")]),
-                  node("Knob", rect((0.5, 0.5), (24, 0), (40, 40)), [image(WHITE, "UI/Circle")])])]))
+                 [node("KnobOff", rect((0.5, 0.5), (-24, 0), (40, 40)), [image(WHITE, "UI/Circle")]),
+                  node("On", rect(size=(96, 48)), [image(GREEN, "UI/Pill")],
+                       [node("Knob", rect((0.5, 0.5), (24, 0), (40, 40)), [image(WHITE, "UI/Circle")])])])]))
     panel_node = node(p, rect(size=(720, 520)), [image(BROWN), {"type": "Shadow", "effectColor": [0, 0, 0, 0.5],
                                                                  "effectDistance": [0, -8]}], [
         node("Inner", stretch(6), [image(PAPER)]),

@@ -14,6 +14,9 @@
 #include "game/dialog/DialogNotEnough.h"
 #include "game/launcher/Loading.h"
 #include "game/manager/DefaultBoosterStoreManager.h"
+#include "game/manager/FreeDataManager.h"
+#include "game/manager/HourlyDataManager.h"
+#include "game/manager/VipDataManager.h"
 #include "game/manager/SceneLoader.h"
 #include "game/ui/DialogBooster.h"
 #include "game/ui/DialogEmpire.h"
@@ -90,6 +93,9 @@ protected:
         boosters = std::make_shared<Manager::DefaultBoosterStoreManager>(data);
         ASSERT_TRUE(boosters->Initialize().Result());
         Manager::ServiceLocator::Register(std::static_pointer_cast<Manager::BoosterStoreManager>(boosters));
+        MakeStore<Manager::FreeDataManager>();
+        MakeStore<Manager::HourlyDataManager>();
+        MakeStore<Manager::VipDataManager>();
         loader = std::make_shared<Manager::DefaultSceneLoader>();
         Manager::ServiceLocator::Register(std::static_pointer_cast<Manager::SceneLoader>(loader));
         if (auto t = Host::Resources::LoadTemplate("Prefabs/Loading")) {
@@ -102,6 +108,21 @@ protected:
     void TearDown() override {
         Host::Paths::SetAssetsDir(shipped);
         UpgradeScreenTest::TearDown();
+    }
+
+    template <typename T>
+    std::shared_ptr<T> MakeStore() {
+        auto service = std::make_shared<T>(data);
+        EXPECT_TRUE(service->Initialize().Result());
+        Manager::ServiceLocator::Register(service);
+        return service;
+    }
+    /// Runs frames until `task` ends and gives its result.
+    template <typename T>
+    T Await(Host::Task<T> task) {
+        for (int i = 0; i < 100 && !task.IsCompleted(); ++i) driver.RunFrames(1, 0.05f);
+        EXPECT_TRUE(task.IsCompleted());
+        return task.IsCompleted() ? task.Result() : T{};
     }
 
     /// Puts the battle scene stand-in in place of the battle.
