@@ -436,8 +436,12 @@ void DialogBooster::OnPlayButtonClicked() {
     PendingServices::TrackEventSoftCurrency(kCategory, fmt::format("{}", Utils::Time::Instance().Milliseconds()),
                                             "sink_coin", "source_play", cost, "play_by_soft_currency");
     PendingServices::TrackEventPlay("play_start");
-    // The battle starts from here: a second press must not start it again.
+    // A double press reports and hands over once; the opener pays once whatever comes.
     playHandedOver_ = true;
+    Host::Ref<DialogBooster> self(this);
+    Host::Tweens::DelayedCall(kBuyRearmSeconds, [self] { if (self) self->playHandedOver_ = false; })
+        .SetUpdate(true)
+        .SetTarget(Host::Ref<Host::Object>(this));
     if (OnGoToPlayCallback) OnGoToPlayCallback();
 }
 

@@ -100,7 +100,7 @@ public:
 
     static constexpr const char* TemplatePath = "Prefabs/Dialog/DialogBooster";
     static constexpr const char* kCategory = "dialog_shop_booster";
-    /// Presses of Buy closer together than this count as one.
+    /// Presses of Buy or Play closer together than this count as one.
     static constexpr float kBuyRearmSeconds = 0.3f;
     static constexpr int kBoosterCount = 10;
 

@@ -146,13 +146,19 @@ TEST_F(MenuSceneTest, ABattleThatCannotLoadGivesTheCostBackAndLeavesTheMenuUsabl
     const int32_t cost = levels->GetLevelCost();
     Give(cost + 7, 0, 1);
     Host::LogCapture log;
-    menu->GoToPlay();
+    DialogBooster* hub = Top<DialogBooster>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_TRUE(PressAt(hub, "Frame/Next/Play"));
     EXPECT_EQ(wallet->Coins(), 7);
     driver.RunFrames(80, 0.05f);
     EXPECT_EQ(wallet->Coins(), cost + 7);
     EXPECT_FALSE(menu->Starting());
     EXPECT_FALSE(loader->Loading()->IsShown());
     EXPECT_EQ(log.Count("the level cost is refunded"), 1);
+    // The same hub's Play tries again.
+    EXPECT_TRUE(PressAt(hub, "Frame/Next/Play"));
+    EXPECT_EQ(wallet->Coins(), 7);
+    EXPECT_TRUE(menu->Starting());
 }
 
 TEST_F(MenuSceneTest, TheMenusPlayButtonOpensTheHubOncePerOpening) {
