@@ -4,6 +4,7 @@
 
 #include "Runtime/Services/ServiceLocator.h"
 #include "Runtime/Services/Utils.h"
+#include "game/Analytics/ConvertTotName.h"
 #include "game/Module.h"
 #include "game/ModuleEmpire.h"
 #include "game/ModuleLanguage.h"
@@ -11,6 +12,7 @@
 #include "game/dialog/DialogGems.h"
 #include "game/dialog/DialogSettings.h"
 #include "game/dialog/DialogWaiting.h"
+#include "game/manager/AnalyticsController.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/BoosterStoreManager.h"
 #include "game/manager/IDialogCaching.h"
@@ -164,12 +166,7 @@ using Manager::PendingServices;
 
 namespace {
 
-const char* BoosterName(BoosterType type) {
-    static const char* names[] = {"mine_harder", "swordman_rage", "healer", "rain_arrow", "spear_madness",
-                                  "golden_spear", "statue_turret", "griffon", "ambush", "training"};
-    const int i = static_cast<int>(type);
-    return i >= 0 && i < 10 ? names[i] : "";
-}
+std::string BoosterName(BoosterType type) { return Analytics::ConvertTotName::ConvertToBoosterName(type).value_or(""); }
 
 void PlaySound(Manager::Audio audio) {
     if (auto service = Manager::PendingServices::TryResolve<Manager::AudioManager>()) service->PlaySound(audio);
@@ -185,11 +182,6 @@ Host::Ref<DialogBooster>& SlotHolder() {
     return holder;
 }
 
-void TrackGemsBuyBooster(const std::string& name, int32_t gems) {
-    Host::Log::Info(fmt::format("[Analytics] track_iap {} iap_buy_done sink_gem source_booster {} {} booster_by_hard_currency",
-                                DialogBooster::kCategory, name, gems));
-    PendingServices::TrackEventBooster(DialogBooster::kCategory, name, "booster_buy_done", 1);
-}
 
 Host::Task<void> OpenGems(std::shared_ptr<Manager::IDialogCaching> caching, Host::Ref<DialogBooster> hub) {
     Host::UI::Canvas* canvas = hub ? hub->Canvas() : nullptr;
@@ -351,7 +343,7 @@ void DialogBooster::RefreshButton(BoosterType type) {
 }
 
 void DialogBooster::OnBoosterClicked(BoosterType type, const Host::Render::SpriteRef& icon) {
-    TrackClick(kCategory, std::string(BoosterName(type)) + " Button");
+    TrackClick(kCategory, BoosterName(type) + " Button");
     boosterChoice = type;
     HighlighButton(type);
     if (const auto* record = Record(type)) {
@@ -409,7 +401,8 @@ void DialogBooster::OnBuyBoosterClicked() {
     if (!record || !storeManager || !boosterStoreManager) return;
     const int32_t price = record->Price();
     if (storeManager->Gems() >= price) {
-        TrackGemsBuyBooster(BoosterName(boosterChoice), price);
+        Manager::AnalyticsController::GetInstance().TrackEventGemsBuyBooster(kCategory, BoosterName(boosterChoice), price, 1,
+                                                                            "booster_by_hard_currency");
         PlaySound(Manager::Audio::BuyBooster);
         storeManager->SetGems(storeManager->Gems() - price);
         boosterStoreManager->AddBooster(boosterChoice);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "game/manager/AdsContoller.h"
 #include "game/manager/LevelStoreManager.h"
 #include "game/manager/PendingServices.h"
 #include "host/core/GameObject.h"
@@ -44,6 +45,11 @@ void DialogCheat::Reflect(Host::Fields<DialogCheat>& f) {
         .Field("unlimitedGoldToggle", &DialogCheat::unlimitedGoldToggle)
         .Field("unlimitedArmyToggle", &DialogCheat::unlimitedArmyToggle)
         .Field("instantMercenaryToggle", &DialogCheat::instantMercenaryToggle);
+}
+
+void DialogCheat::OnSkipAdsBtnClicked(bool value) {
+    GameSetting::UseCheatSkipAds = value;
+    Manager::AdsContoller::UseCheatSkipAds() = value;
 }
 
 void DialogCheat::Awake() {

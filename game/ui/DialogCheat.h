@@ -29,7 +29,8 @@ public:
     static constexpr const char* TemplatePath = "Prefabs/Dialog/DialogCheat";
     static void Reflect(Host::Fields<DialogCheat>& f);
 
-    void OnSkipAdsBtnClicked(bool value) { GameSetting::UseCheatSkipAds = value; }
+    /// Also the ads facade's own switch, which skips every ad.
+    void OnSkipAdsBtnClicked(bool value);
     void OnZeroDelayBuyBtnClicked(bool value) { GameSetting::UseCheatZeroDelayBuyTroop = value; }
     void OnAlwaysReEnforcementBtnClicked(bool value) { GameSetting::UseCheatAlwaysReEnforcement = value; }
     void OnUnlimitedGoldBtnClicked(bool value) { GameSetting::UseCheatUnlimitedGold = value; }

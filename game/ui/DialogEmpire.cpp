@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -16,6 +17,7 @@
 #include "game/dialog/DialogNotEnough.h"
 #include "game/launcher/Loading.h"
 #include "game/manager/AdsContoller.h"
+#include "game/manager/AnalyticsController.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/IDialogCaching.h"
 #include "game/manager/IPreloadManager.h"
@@ -60,13 +62,12 @@ std::string Current() { return Module::Empire().Value(); }
 
 bool IsBase(const std::string& empire) { return empire.empty() || empire == "base"; }
 
-int32_t LastLevel() {
-    auto levels = Manager::PendingServices::TryResolve<Manager::LevelStoreManager>();
-    return levels ? levels->GetLastLevel() : 1;
-}
-
-void TrackEmpire(int32_t level, const std::string& empire, const std::string& result, int value) {
-    Host::Log::Info(fmt::format("[Analytics] track_empire {} {} {} {} {}", DialogEmpire::kCategory, level, empire, result, value));
+void TrackEmpire(std::optional<int32_t> level, const std::string& empire, const std::string& result, int value) {
+    auto& analytics = Manager::AnalyticsController::GetInstance();
+    if (level)
+        analytics.TrackEventEmpire(DialogEmpire::kCategory, *level, empire, result, value);
+    else
+        analytics.TrackEventEmpire(DialogEmpire::kCategory, empire, result, value);
 }
 
 Host::Task<Host::Ref<DialogEmpire>> MakeEmpire(std::shared_ptr<Manager::IDialogCaching> caching,
@@ -238,7 +239,7 @@ void DialogEmpire::OnButtonBackClicked() {
 void DialogEmpire::OnButtonFreeClicked() {
     PlayTapSound();
     if (Module::User().UnlockedEmpireCount() != 0 || IsBase(_selectedEmpireName)) return;
-    TrackEmpire(LastLevel(), _selectedEmpireName, "empire_rewarded", 1);
+    TrackEmpire(std::nullopt, _selectedEmpireName, "empire_rewarded", 1);
     if (auto* free = m_ButtonFree.Get()) free->gameObject()->SetActive(false);
     UnlockEmpire(_selectedEmpireName);
     if (!m_Toggles.empty())
@@ -248,7 +249,7 @@ void DialogEmpire::OnButtonFreeClicked() {
 void DialogEmpire::OnButtonSelectClicked() {
     PlayTapSound();
     if (IsHiding() || !Module::Empire().IsEmpireUnlocked(_selectedEmpireName)) return;
-    TrackEmpire(LastLevel(), _selectedEmpireName, "empire_selected", 1);
+    TrackEmpire(std::nullopt, _selectedEmpireName, "empire_selected", 1);
     Module::Empire().SetValue(_selectedEmpireName);
     Hide(true);
 }

@@ -3,6 +3,8 @@
 #include "Runtime/Services/ServiceLocator.h"
 #include "Runtime/Services/Utils.h"
 #include "engine/strategy/skill/DefaultSkillManager.h"
+#include "game/Module.h"
+#include "game/ModuleTracking.h"
 #include "game/Record.h"
 #include "game/dialog/DialogHourlyReward.h"
 #include "game/dialog/DialogNotEnough.h"
@@ -11,6 +13,7 @@
 #include "game/dialog/DialogUpgrade.h"
 #include "game/dialog/DialogWaiting.h"
 #include "game/launcher/Loading.h"
+#include "game/manager/AdsContoller.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/BoosterStoreManager.h"
 #include "game/manager/IDialogCaching.h"
@@ -22,6 +25,7 @@
 #include "game/manager/ServiceLocator.h"
 #include "game/manager/StoreManager.h"
 #include "game/manager/UpgradeManager.h"
+#include "game/services/AdsManager.h"
 #include "game/ui/DialogBooster.h"
 #include "game/ui/DialogEmpire.h"
 #include "game/ui/UpgradeControl.h"
@@ -43,13 +47,14 @@ namespace {
 
 constexpr const char* kCategory = "scene_menu";
 
-// The start-game interstitial: the game shows no interstitials, so the gate opens at once.
-void PassStartGameInterstitial(const std::function<void()>& next) {
-    if (next) next();
+void PassStartGameInterstitial(std::function<void()> next) {
+    AdsContoller::GetInstance().ShowStartGameInterstitial(kCategory, std::move(next));
 }
 
-// Whether an interstitial is loaded: the game starts no ad stack, so never.
-bool IsInterstitialReady() { return false; }
+bool IsInterstitialReady() {
+    auto ads = PendingServices::TryResolve<Ironvale::Services::AdsManager>();
+    return ads && ads->IsInterstitialReady();
+}
 
 }  // namespace
 
@@ -77,6 +82,7 @@ struct MainMenuRoutines {
             menu->_boosterStoreManager->TakeBooster(Engine::Entities::BoosterType::Ambush);
         }
         menu->AutoUpgradeSkills();
+        Module::Tracking().TrackPlayTime();
         menu->opened_ = true;
     }
 

@@ -20,6 +20,7 @@
 #include "host/core/TempDir.h"
 #include "host/i18n/Catalogue.h"
 #include "host/native/DesktopNativeHalf.h"
+#include "host/native/SimulatedAds.h"
 #include "host/notify/NotificationScheduler.h"
 #include "host/prefs/Preferences.h"
 #include "host/render/Screen.h"
@@ -93,7 +94,22 @@ public:
     std::unique_ptr<Host::HeadlessDriver> driver;
 };
 
+/// No ad fills while it lives: no interstitial stands between Play and the battle.
+class NoAdsFill {
+public:
+    NoAdsFill() : previous_(Host::Native::SimulatedAds::Settings()) {
+        Host::Native::SimulatedAdSettings none = previous_;
+        none.fill = Host::Native::SimulatedAdSettings::Fill::NoFill;
+        Host::Native::SimulatedAds::Configure(none);
+    }
+    ~NoAdsFill() { Host::Native::SimulatedAds::Configure(previous_); }
+
+private:
+    Host::Native::SimulatedAdSettings previous_;
+};
+
 TEST(MenuLoopTest, FromTheFirstLaunchThroughTheMenuIntoABattle) {
+    NoAdsFill noAds;
     BattleAssets assets;
     Host::Testing::TempDir dir;
     LastBattleStart().reset();
