@@ -245,15 +245,25 @@ Ironvale::Dialog::DialogRate* MainMenu::ShowRating() {
 }
 
 void MainMenu::GoToPlay() {
-    if (starting_) return;
+    // Also a press while the interstitial gate is open: one gate, one payment.
+    if (starting_ || gating_) return;
     Host::Time::SetTimeScale(1);
     if (!IsInterstitialReady()) {
         GoToLevelScene();
         return;
     }
-    if (auto* waiting = DialogWaiting::Create()) waiting->Show(canvasDialog.Get(), false);
+    // The cover stays until the battle's scene replaces the menu's.
+    if (auto* waiting = DialogWaiting::Create()) {
+        waiting->Show(canvasDialog.Get(), false);
+        waitingForBattle_ = Host::Ref<DialogWaiting>(waiting);
+    }
+    gating_ = true;
     Host::Ref<MainMenu> self(this);
-    PassStartGameInterstitial([self] { if (self) self->GoToLevelScene(); });
+    PassStartGameInterstitial([self] {
+        if (!self) return;
+        self->gating_ = false;
+        self->GoToLevelScene();
+    });
 }
 
 void MainMenu::GoToLevelScene() {
@@ -273,7 +283,9 @@ void MainMenu::GoToLevelScene() {
             store->SetCoins(store->Coins() + cost);
             if (auto loader = PendingServices::TryResolve<SceneLoader>())
                 if (::Loading* overlay = loader->Loading()) overlay->Hide();
-            if (self) self->starting_ = false;
+            if (!self) return;
+            self->starting_ = false;
+            if (auto* waiting = self->waitingForBattle_.Get()) waiting->Hide(true);
         });
     };
     if (::Loading* overlay = _sceneLoader->Loading())

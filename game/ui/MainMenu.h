@@ -11,6 +11,7 @@
 namespace Ironvale::Dialog {
 class DialogBooster;
 class DialogRate;
+class DialogWaiting;
 }  // namespace Ironvale::Dialog
 namespace Ironvale::Manager {
 class AudioManager;
@@ -81,7 +82,9 @@ private:
     bool _mPlayClicked = false;
     bool opened_ = false;
     bool starting_ = false;
+    bool gating_ = false;
     bool upgradeOpening_ = false, hourlyOpening_ = false, giftOpening_ = false;
+    Host::Ref<Ironvale::Dialog::DialogWaiting> waitingForBattle_;
     std::shared_ptr<Ironvale::Manager::IDialogCaching> _dialogCaching;
     std::shared_ptr<Ironvale::Manager::SceneLoader> _sceneLoader;
     std::shared_ptr<Ironvale::Manager::AudioManager> _audioManager;

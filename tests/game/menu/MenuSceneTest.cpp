@@ -9,6 +9,7 @@
 #include "game/dialog/DialogUpgrade.h"
 #include "game/dialog/DialogWaiting.h"
 #include "game/manager/PendingServices.h"
+#include "game/services/AdsManager.h"
 #include "host/scene/ComponentRegistry.h"
 #include "tests/game/menu/MenuTest.h"
 
@@ -41,6 +42,38 @@ HOST_REGISTER_COMPONENT(BattleStartProbe, "BattleStartProbe");
 using namespace std::chrono_literals;
 
 class MenuSceneTest : public MenuTest {};
+
+/// An ads service with an interstitial loaded.
+class ReadyAds final : public Services::AdsManager {
+public:
+    Host::Task<bool> Initialize() override { return Host::Task<bool>::FromResult(true); }
+    bool IsInterstitialReady() override { return true; }
+    bool IsRewardedVideoAvailable() override { return false; }
+    void ShowInterstitial(ResultCallback callback) override { if (callback) callback(Services::AdsResult::ShowSuccess); }
+    void ShowRewardedAd(ResultCallback callback) override { if (callback) callback(Services::AdsResult::NotLoaded); }
+    bool HasBannerAd(Services::AdSpaceId) override { return false; }
+    void ShowBannerAd(Services::AdSpaceId) override {}
+    void HideBannerAd(Services::AdSpaceId) override {}
+    void ShowBannerAd(Services::AdSpaceId, float, float) override {}
+    void ReshowBannerAd(Services::AdSpaceId) override {}
+    Host::Vector2 getBannerSizeInPixels(Services::AdSpaceId) override { return {}; }
+    std::pair<float, float> GetBannerSize(Services::AdSpaceId) override { return {0, 0}; }
+    bool BannerShowed() override { return false; }
+};
+
+/// A facade whose start-game gate opens when the test says so.
+class HeldGate final : public Manager::AdsContoller {
+public:
+    void ShowRewardedAd(Host::UI::Canvas*, const std::string&, Callback noVideo, Callback, Callback) override {
+        if (noVideo) noVideo();
+    }
+    void ShowStartGameInterstitial(const std::string& category, Callback callback) override {
+        categories.push_back(category);
+        held.push_back(std::move(callback));
+    }
+    std::vector<std::string> categories;
+    std::vector<Callback> held;
+};
 
 TEST_F(MenuSceneTest, TheOpeningShowsTheHubTakesBackTheLentAmbushAndCompletesDueUpgrades) {
     struct Case {
@@ -159,6 +192,37 @@ TEST_F(MenuSceneTest, ABattleThatCannotLoadGivesTheCostBackAndLeavesTheMenuUsabl
     EXPECT_TRUE(PressAt(hub, "Frame/Next/Play"));
     EXPECT_EQ(wallet->Coins(), 7);
     EXPECT_TRUE(menu->Starting());
+}
+
+TEST_F(MenuSceneTest, WithAnInterstitialReadyTheBattleWaitsBehindOneGateAndPaysOnce) {
+    struct Installed {
+        std::shared_ptr<HeldGate> gate = std::make_shared<HeldGate>();
+        std::shared_ptr<Manager::AdsContoller> previous = Manager::AdsContoller::SetInstance(gate);
+        Installed() { Manager::ServiceLocator::Register(std::static_pointer_cast<Services::AdsManager>(std::make_shared<ReadyAds>())); }
+        ~Installed() {
+            Manager::AdsContoller::SetInstance(previous);
+            Manager::ServiceLocator::Register(std::static_pointer_cast<Services::AdsManager>(std::make_shared<Services::NullAds>()));
+        }
+    } installed;
+    HeldGate* gate = installed.gate.get();
+    MainMenu* menu = OpenMenu();  // no battle scene in these assets
+    ASSERT_NE(menu, nullptr);
+    const int32_t cost = levels->GetLevelCost();
+    Give(2 * cost, 0, 1);
+    menu->GoToPlay();
+    menu->GoToPlay();
+    EXPECT_EQ(gate->categories, std::vector<std::string>{"scene_menu"});
+    EXPECT_EQ(wallet->Coins(), 2 * cost);  // nothing paid before the gate opens
+    driver.RunFrames(4, 0.05f);
+    EXPECT_EQ(Open<Dialog::DialogWaiting>().size(), 1u);
+    ASSERT_EQ(gate->held.size(), 1u);
+    gate->held[0]();
+    EXPECT_EQ(wallet->Coins(), cost);
+    // The battle does not load: the cost comes back and the waiting cover goes.
+    driver.RunFrames(80, 0.05f);
+    EXPECT_EQ(wallet->Coins(), 2 * cost);
+    EXPECT_TRUE(Open<Dialog::DialogWaiting>().empty());
+    EXPECT_FALSE(menu->Starting());
 }
 
 TEST_F(MenuSceneTest, TheMenusPlayButtonOpensTheHubOncePerOpening) {
