@@ -320,7 +320,7 @@ def empire_carousel():
     scroll = node("Scroll", rect((0.5, 0.5), (0, -30), (1180, 420)),
                   [image([0, 0, 0, 0], "UI/Square", raycast=True), {"type": "RectMask2D"},
                    {"type": "ScrollRect", "content": c, "vertical": False, "movementType": "Unrestricted"}],
-                  [node("FrameImg", rect((0, 0.5), (231, 0), (468, 388)), [image(GOLD, "UI/RoundedOutline")]),
+                  [node("FrameImg", rect((0, 0.5), (231, 0), (462, 388)), [image(GOLD, "UI/RoundedOutline")]),
                    content])
     children = [back_button(), header("empire_selection", 520), scroll]
     comp = {"type": "DialogEmpireSelection", "canvasGroup": ".", "scrollRect": f + "/Scroll",
