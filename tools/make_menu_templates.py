@@ -347,11 +347,10 @@ def cheat_dialog():
         comp[field] = path
         rows.append(node(name, rect((0.5, 1), (0, -34 - 62 * i), (620, 54)), [image(CREAM)], [
             node("Label", rect((0, 0.5), (24, 0), (440, 44), (0, 0.5)), [text(24, INK, key, align="MiddleLeft")]),
-            node("Switch", rect((1, 0.5), (-70, 0), (96, 48)),
-                 [image([0.55, 0.5, 0.45, 1], "UI/Pill", raycast=True), {"type": "Toggle", "graphic": path + "/On"}],
-                 [node("KnobOff", rect((0.5, 0.5), (-24, 0), (40, 40)), [image(WHITE, "UI/Circle")]),
-                  node("On", rect(size=(96, 48)), [image(GREEN, "UI/Pill")],
-                       [node("Knob", rect((0.5, 0.5), (24, 0), (40, 40)), [image(WHITE, "UI/Circle")])])])]))
+            node("Switch", rect((1, 0.5), (-50, 0), (48, 48)),
+                 [image([0.88, 0.8, 0.64, 1], "UI/RoundedRectSmall", raycast=True),
+                  {"type": "Toggle", "graphic": path + "/On"}],
+                 [node("On", rect(size=(38, 38)), [image(GREEN, "UI/Check")])])]))
     panel_node = node(p, rect(size=(720, 520)), [image(BROWN), {"type": "Shadow", "effectColor": [0, 0, 0, 0.5],
                                                                  "effectDistance": [0, -8]}], [
         node("Inner", stretch(6), [image(PAPER)]),

@@ -102,6 +102,10 @@ TEST_F(MenuPicturesTest, TheDebugScreen) {
         TestKit::Picture pic = Capture("debug" + Suffix(locale) + ".png");
         ASSERT_TRUE(pic.Loaded());
         EXPECT_TRUE(TestKit::NotBlank(pic));
+        // Only the switch that is on shows its check.
+        using namespace TestKit;
+        EXPECT_TRUE(FreeOf(pic, Box({882, 480, 36, 32}), kGreen));
+        EXPECT_FALSE(FreeOf(pic, Box({882, 294, 36, 32}), kGreen));
         cheat->HideImmediately();
         GameSetting::UseCheatUnlimitedGold = false;
         driver.RunFrames(2);
