@@ -121,11 +121,11 @@ TEST_F(BoosterHubTest, PlayChecksTheCoinsAndHandsOverOnce) {
     ASSERT_NE(hub, nullptr);
     const int32_t cost = levels->GetLevelCost();
     Give(cost - 1);
-    Host::LogCapture log;
     EXPECT_TRUE(PressAt(hub, "Frame/Next/Play"));
     EXPECT_EQ(notEnough, 1);
     EXPECT_EQ(goToPlay, 0);
-    EXPECT_EQ(log.Count("play_start"), 0);
+    EXPECT_EQ(analytics->Count("track_play"), 0);
+    EXPECT_EQ(analytics->Count("Play Game"), 1);
     ASSERT_TRUE(lastFollowUp);
     lastFollowUp();
     EXPECT_EQ(Open<Dialog::DialogCoins>().size(), 1u);
@@ -135,8 +135,9 @@ TEST_F(BoosterHubTest, PlayChecksTheCoinsAndHandsOverOnce) {
     EXPECT_TRUE(PressAt(hub, "Frame/Next/Play"));
     PressAt(hub, "Frame/Next/Play");
     EXPECT_EQ(goToPlay, 1);
-    EXPECT_EQ(log.Count("play_start"), 1);
-    EXPECT_EQ(log.Count("track_soft_currency dialog_shop_booster"), 1);
+    EXPECT_EQ(analytics->Count("track_play"), 1);
+    EXPECT_EQ(analytics->Count("play_start"), 1);
+    EXPECT_EQ(analytics->Count("sink_coin source_play " + std::to_string(cost) + " play_by_soft_currency"), 1);
     EXPECT_EQ(wallet->Coins(), cost);  // the hub takes no coins itself
 }
 

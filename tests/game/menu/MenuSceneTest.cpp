@@ -155,14 +155,13 @@ TEST_F(MenuSceneTest, AWalletTooPoorForTheLevelShowsTheNoticeAndStaysOnTheMenu) 
     ASSERT_NE(menu, nullptr);
     const int32_t cost = levels->GetLevelCost();
     Give(cost - 1, 0, 1);
-    Host::LogCapture log;
     DialogBooster* hub = Top<DialogBooster>();
     ASSERT_NE(hub, nullptr);
     EXPECT_TRUE(PressAt(hub, "Frame/Next/Play"));
     driver.RunFrames(10, 0.05f);
     EXPECT_EQ(Notices(), std::vector<std::string>{Host::I18n::Catalogue::Get("not_enough_coins")});
     EXPECT_EQ(Host::Time::TimeScale(), 0);
-    EXPECT_EQ(log.Count("track_play"), 0);
+    EXPECT_EQ(analytics->Count("track_play"), 0);
     EXPECT_EQ(wallet->Coins(), cost - 1);
     EXPECT_FALSE(menu->Starting());
     // Closing the notice leads to the coin shop and the game runs again.

@@ -17,6 +17,7 @@
 #include "game/manager/FreeDataManager.h"
 #include "game/manager/HourlyDataManager.h"
 #include "game/manager/VipDataManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/manager/SceneLoader.h"
 #include "game/ui/DialogBooster.h"
 #include "game/ui/DialogEmpire.h"
@@ -68,6 +69,26 @@ private:
     std::map<std::string, EmpireDefinition> empires_;
 };
 
+/// The analytics service, keeping the names of the events sent.
+class RecordingAnalytics final : public Services::AnalyticsManager {
+public:
+    Host::Task<bool> Initialize() override { return Host::Task<bool>::FromResult(true); }
+    void TrackEvent(const std::string& action, const Analytics::AnalyticParameters& parameters) override {
+        std::string line = action;
+        for (const auto& [name, value] : parameters)
+            line += " " + (value.IsString() ? value.GetStringValue() : std::to_string(value.GetIntValue()));
+        events.push_back(line);
+    }
+    void TrackConversion(const std::string&) override {}
+    /// Events whose text holds `part`.
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const auto& e : events) n += e.find(part) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> events;
+};
+
 class MenuTest : public UpgradeScreenTest {
 protected:
     using BoosterType = Engine::Entities::BoosterType;
@@ -96,6 +117,8 @@ protected:
         MakeStore<Manager::FreeDataManager>();
         MakeStore<Manager::HourlyDataManager>();
         MakeStore<Manager::VipDataManager>();
+        analytics = std::make_shared<RecordingAnalytics>();
+        Manager::ServiceLocator::Register(std::static_pointer_cast<Services::AnalyticsManager>(analytics));
         loader = std::make_shared<Manager::DefaultSceneLoader>();
         Manager::ServiceLocator::Register(std::static_pointer_cast<Manager::SceneLoader>(loader));
         if (auto t = Host::Resources::LoadTemplate("Prefabs/Loading")) {
@@ -186,6 +209,7 @@ protected:
     std::shared_ptr<MenuScenePreload> menuPreload;
     std::shared_ptr<Manager::DefaultBoosterStoreManager> boosters;
     std::shared_ptr<Manager::DefaultSceneLoader> loader;
+    std::shared_ptr<RecordingAnalytics> analytics;
 };
 
 }  // namespace Ironvale::Testing
