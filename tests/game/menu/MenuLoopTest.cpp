@@ -14,6 +14,7 @@
 #include "game/manager/ServiceLocator.h"
 #include "game/manager/ServiceUtils.h"
 #include "game/manager/StoreManager.h"
+#include "game/utils/TaskExtensions.h"
 #include "host/core/Log.h"
 #include "host/core/Paths.h"
 #include "host/core/Runtime.h"
@@ -174,6 +175,16 @@ TEST(MenuLoopTest, FromTheFirstLaunchThroughTheMenuIntoABattle) {
     EXPECT_EQ(LastBattleStart()->selectedEmpire, "egypt");
     EXPECT_FALSE(LastBattleStart()->trial);
     EXPECT_EQ(boosters->GetBoosterValue(BoosterType::Griffon), griffins + 1);
+
+    // The way back after a trial: the overlay goes up, the menu loads and opens on the empire screen
+    // over the hub, and the overlay comes down.
+    Utils::TaskExtensions::Forget(MainMenu::LoadAndShow(true, true));
+    ASSERT_TRUE(run.Until([&] { return run.Find<MainMenu>() && run.Find<MainMenu>()->Opened(); }));
+    run.driver->RunFrames(30);
+    EXPECT_NE(run.Find<Dialog::DialogBooster>(), nullptr);
+    EXPECT_NE(run.Find<DialogEmpire>(), nullptr);
+    EXPECT_FALSE(overlay->IsShown());
+    EXPECT_EQ(run.Find<DialogEmpire>()->SelectedEmpireName(), "egypt");
 }
 
 }  // namespace
