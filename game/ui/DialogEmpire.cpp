@@ -173,8 +173,6 @@ void DialogEmpire::Start() {
         }
 }
 
-void DialogEmpire::OnDestroy() { DialogBase::OnDestroy(); }
-
 Host::UI::Toggle* DialogEmpire::UpdateToggle(const std::string& empire) {
     Host::UI::Toggle* found = nullptr;
     if (empire.empty()) {

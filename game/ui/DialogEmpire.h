@@ -73,7 +73,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void OnToggleClicked(bool value, Host::UI::Toggle* tab);
