@@ -6,6 +6,7 @@
 #include "game/dialog/DialogGems.h"
 #include "game/dialog/DialogSettings.h"
 #include "game/ui/DialogCheat.h"
+#include "game/ui/GemBar.h"
 #include "tests/game/menu/MenuTest.h"
 
 namespace Ironvale::Testing {
@@ -203,6 +204,18 @@ TEST_F(BoosterHubTest, ShortcutsPressedTwiceOpenOneScreen) {
     PressAt(hub, "Frame/Settings");
     driver.RunFrames(4, 0.05f);
     EXPECT_EQ(Open<Dialog::DialogSettings>().size(), 1u);
+}
+
+TEST_F(BoosterHubTest, AHubClosingAfterANewOneOpenedLeavesTheNewOnesBarFollowingTheWallet) {
+    DialogBooster* old = OpenHub();
+    DialogBooster* fresh = OpenHub();
+    ASSERT_NE(old, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    old->HideImmediately();
+    driver.RunFrames(2);
+    Give(4321, 77);
+    EXPECT_EQ(fresh->GemBar()->Gems(), 77);
+    EXPECT_EQ(fresh->GemBar()->Coins(), 4321);
 }
 
 TEST_F(BoosterHubTest, GrantedBoostersShowOnTheirButtons) {
