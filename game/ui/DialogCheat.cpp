@@ -8,19 +8,16 @@
 #include "host/core/GameObject.h"
 #include "host/scene/ComponentRegistry.h"
 
+// The gate's start value is the build's: the option is seen by the game library only.
 #ifdef IRONVALE_DEV_BUILD
-bool GameSetting::UseCheat = true;
-bool GameSetting::IsDevelopmentBuild() { return true; }
+bool Ironvale::GameSetting::UseCheat = true;
+bool Ironvale::GameSetting::IsDevelopmentBuild() { return true; }
 #else
-bool GameSetting::UseCheat = false;
-bool GameSetting::IsDevelopmentBuild() { return false; }
+bool Ironvale::GameSetting::UseCheat = false;
+bool Ironvale::GameSetting::IsDevelopmentBuild() { return false; }
 #endif
-bool GameSetting::UseCheatSkipAds = false;
-bool GameSetting::UseCheatZeroDelayBuyTroop = false;
-bool GameSetting::UseCheatAlwaysReEnforcement = false;
-bool GameSetting::UseCheatUnlimitedGold = false;
-bool GameSetting::UseCheatUnlimitedArmy = false;
-bool GameSetting::UseCheatInstantMercenary = false;
+
+using Ironvale::GameSetting;
 
 HOST_REGISTER_COMPONENT(Ironvale::Dialog::DialogCheat, "DialogCheat");
 HOST_REGISTER_COMPONENT(CheatOpenDialogCheatBtn, "CheatOpenDialogCheatBtn");

@@ -1,25 +1,10 @@
 #pragma once
 
 #include "game/dialog/Dialog.h"
+#include "game/ui/GameSetting.h"
 #include "host/scene/Fields.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
-
-/// The process-wide debug switches, in memory only. UseCheat gates the debug screen and its
-/// widgets: it is set at start only in a development build (CMake option IRONVALE_DEV_BUILD).
-class GameSetting {
-public:
-    static bool UseCheat;
-    static bool UseCheatSkipAds;
-    static bool UseCheatZeroDelayBuyTroop;
-    static bool UseCheatAlwaysReEnforcement;
-    static bool UseCheatUnlimitedGold;
-    static bool UseCheatUnlimitedArmy;
-    static bool UseCheatInstantMercenary;
-
-    /// Whether this build is a development build.
-    static bool IsDevelopmentBuild();
-};
 
 namespace Ironvale::Dialog {
 
@@ -31,11 +16,11 @@ public:
 
     /// Also the ads facade's own switch, which skips every ad.
     void OnSkipAdsBtnClicked(bool value);
-    void OnZeroDelayBuyBtnClicked(bool value) { GameSetting::UseCheatZeroDelayBuyTroop = value; }
-    void OnAlwaysReEnforcementBtnClicked(bool value) { GameSetting::UseCheatAlwaysReEnforcement = value; }
-    void OnUnlimitedGoldBtnClicked(bool value) { GameSetting::UseCheatUnlimitedGold = value; }
-    void OnUnlimitedArmyBtnClicked(bool value) { GameSetting::UseCheatUnlimitedArmy = value; }
-    void OnInstantMercenaryBtnClicked(bool value) { GameSetting::UseCheatInstantMercenary = value; }
+    void OnZeroDelayBuyBtnClicked(bool value) { ::Ironvale::GameSetting::UseCheatZeroDelayBuyTroop = value; }
+    void OnAlwaysReEnforcementBtnClicked(bool value) { ::Ironvale::GameSetting::UseCheatAlwaysReEnforcement = value; }
+    void OnUnlimitedGoldBtnClicked(bool value) { ::Ironvale::GameSetting::UseCheatUnlimitedGold = value; }
+    void OnUnlimitedArmyBtnClicked(bool value) { ::Ironvale::GameSetting::UseCheatUnlimitedArmy = value; }
+    void OnInstantMercenaryBtnClicked(bool value) { ::Ironvale::GameSetting::UseCheatInstantMercenary = value; }
 
     Host::Ref<Host::UI::Toggle> skipAdsToggle, zeroDelayBuyToggle, alwaysReEnforcementToggle, unlimitedGoldToggle,
         unlimitedArmyToggle, instantMercenaryToggle;
