@@ -70,7 +70,7 @@ private:
 };
 
 /// The analytics service, keeping the names of the events sent.
-class RecordingAnalytics final : public Services::AnalyticsManager {
+class MenuAnalytics final : public Services::AnalyticsManager {
 public:
     Host::Task<bool> Initialize() override { return Host::Task<bool>::FromResult(true); }
     void TrackEvent(const std::string& action, const Analytics::AnalyticParameters& parameters) override {
@@ -117,7 +117,7 @@ protected:
         MakeStore<Manager::FreeDataManager>();
         MakeStore<Manager::HourlyDataManager>();
         MakeStore<Manager::VipDataManager>();
-        analytics = std::make_shared<RecordingAnalytics>();
+        analytics = std::make_shared<MenuAnalytics>();
         Manager::ServiceLocator::Register(std::static_pointer_cast<Services::AnalyticsManager>(analytics));
         loader = std::make_shared<Manager::DefaultSceneLoader>();
         Manager::ServiceLocator::Register(std::static_pointer_cast<Manager::SceneLoader>(loader));
@@ -209,7 +209,7 @@ protected:
     std::shared_ptr<MenuScenePreload> menuPreload;
     std::shared_ptr<Manager::DefaultBoosterStoreManager> boosters;
     std::shared_ptr<Manager::DefaultSceneLoader> loader;
-    std::shared_ptr<RecordingAnalytics> analytics;
+    std::shared_ptr<MenuAnalytics> analytics;
 };
 
 }  // namespace Ironvale::Testing
