@@ -1,6 +1,6 @@
-// The menu as the game starts it: the real start-up, the tutorial, the menu scene from its file, and
-// the road from the hub into a battle with the level cost paid once. The battle itself is a
-// stand-in scene that records what it was started with.
+// The menu as the game starts it: the real start-up, the launch after the tutorial's, the menu scene
+// from its file, and the road from the hub into a battle with the level cost paid once. The battle
+// itself is a stand-in scene that records what it was started with.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,18 +109,22 @@ private:
     Host::Native::SimulatedAdSettings previous_;
 };
 
-TEST(MenuLoopTest, FromTheFirstLaunchThroughTheMenuIntoABattle) {
+TEST(MenuLoopTest, FromTheLauncherThroughTheMenuIntoABattle) {
     NoAdsFill noAds;
     BattleAssets assets;
     Host::Testing::TempDir dir;
     LastBattleStart().reset();
+    {
+        // The first launch plays the tutorial battle.
+        GameRun first(dir.Path());
+        ASSERT_TRUE(first.StartUp());
+        ASSERT_TRUE(Host::UI::Press("Canvas/PlayButton"));
+        ASSERT_TRUE(first.Until([] { return Host::SceneManager::ActiveSceneName() == "LevelSceneTutorial"; }));
+    }
+    // The next one's Play leads to the menu scene, loaded from its file.
     GameRun run(dir.Path());
     ASSERT_TRUE(run.StartUp());
-    // The first launch plays the tutorial, whose end leads to the menu behind the overlay.
     ASSERT_TRUE(Host::UI::Press("Canvas/PlayButton"));
-    ASSERT_TRUE(run.Until([] { return Host::SceneManager::ActiveSceneName() == "LevelSceneTutorial"; }));
-    run.driver->RunFrames(30);
-    ASSERT_TRUE(Host::UI::Press("Canvas/ContinueButton"));
     ASSERT_TRUE(run.Until([] { return Host::SceneManager::ActiveSceneName() == "MainMenu"; }));
     MainMenu* menu = run.Find<MainMenu>();
     ASSERT_NE(menu, nullptr);
