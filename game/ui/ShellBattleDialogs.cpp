@@ -126,6 +126,7 @@ Engine::UI::BoosterContainer* ShellBattleDialogs::BoosterBar() {
         if (!owner || owner->Completed()) return;
         // The booster shop pauses the battle; what was bought shows on the bar when it closes.
         if (auto* shop = Dialog::DialogBooster::Create()) {
+            shop->SetIsGamePlay(true);
             shop->OnDidHide([barRef] {
                 if (barRef) barRef->UpdateBoosterValue();
             });

@@ -69,7 +69,9 @@ void LooperThread::Run() {
         }
         auto first = queue_.begin();
         if (first->first.first > Clock::now()) {
-            wake_.wait_until(lock, first->first.first);
+            // A copy: Stop() may clear the queue, and its node, while this wait holds on to it.
+            const Clock::time_point due = first->first.first;
+            wake_.wait_until(lock, due);
             continue;
         }
         std::function<void()> work = std::move(first->second);
