@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "Runtime/Ads/AdTasks.h"
 #include "host/core/Log.h"
 
 namespace Plexo {
@@ -22,14 +23,8 @@ Host::Task<AdResult> AnalyticsFullScreenAd::Show() {
 }
 
 Host::Task<AdResult> AnalyticsFullScreenAd::ShowWith(std::shared_ptr<AnalyticsFullScreenAd> keep) {
-    AdResult result = AdResult::Failed;
-    try {
-        Host::Task<AdResult> shown = _ad->Show();
-        result = co_await shown;
-    } catch (...) {
-        Host::Log::Exception(std::current_exception());
-        result = AdResult::Failed;
-    }
+    Host::Task<AdResult> shown = Internal::ShowOrFailed(*_ad);
+    const AdResult result = co_await shown;
     try {
         AdEvent event;
         event.Format = _format;

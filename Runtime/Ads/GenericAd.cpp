@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "Runtime/Ads/AdTasks.h"
 #include "Runtime/Ads/Capper.h"
 #include "Runtime/Services/Platform.h"
 #include "Runtime/Services/Utils.h"
@@ -82,12 +83,7 @@ Host::Task<bool> GenericAd::LoadInternal() {
 }
 
 void GenericAd::StartLoad() {
-    // Weakly, as the callable is kept until the load ends; the load keeps this ad alive meanwhile.
-    std::weak_ptr<GenericAd> weak = KeepAlive<GenericAd>(this);
-    Utils::NoAwait([weak] {
-        std::shared_ptr<GenericAd> self = weak.lock();
-        return self ? Host::Task<void>(self->Load()) : Host::CompletedTask();
-    });
+    Internal::LoadWithoutWaiting(KeepAlive<GenericAd>(this));
 }
 
 GenericBannerAd::GenericBannerAd(std::shared_ptr<IBannerAd> ad, std::shared_ptr<ICapper> loadCapper,
@@ -141,14 +137,8 @@ Host::Task<AdResult> GenericFullScreenAd::ShowWith(std::shared_ptr<GenericFullSc
     }
     if (!_fullScreen->IsLoaded()) co_return AdResult::NotLoaded;
 
-    AdResult result = AdResult::Failed;
-    try {
-        Host::Task<AdResult> shown = _fullScreen->Show();
-        result = co_await shown;
-    } catch (...) {
-        Host::Log::Exception(std::current_exception());
-        result = AdResult::Failed;
-    }
+    Host::Task<AdResult> shown = Internal::ShowOrFailed(*_fullScreen);
+    const AdResult result = co_await shown;
     StartLoad();
     if (result == AdResult::Completed) _displayCapper->Cap();
     co_return result;

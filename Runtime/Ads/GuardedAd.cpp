@@ -1,8 +1,6 @@
 #include "Runtime/Ads/GuardedAd.h"
 
-#include <exception>
-
-#include "host/core/Log.h"
+#include "Runtime/Ads/AdTasks.h"
 
 namespace Plexo {
 namespace {
@@ -35,14 +33,8 @@ Host::Task<bool> GuardedAd::Load() {
 
 Host::Task<bool> GuardedAd::LoadWith(std::shared_ptr<GuardedAd> keep) {
     ClearOnExit loading{&_loading};
-    bool result = false;
-    try {
-        Host::Task<bool> load = _ad->Load();
-        result = co_await load;
-    } catch (...) {
-        Host::Log::Exception(std::current_exception());
-        result = false;
-    }
+    Host::Task<bool> load = Internal::LoadOrFalse(*_ad);
+    const bool result = co_await load;
     _loaded = result;
     co_return result;
 }
@@ -61,14 +53,8 @@ Host::Task<AdResult> GuardedFullScreenAd::Show() {
 
 Host::Task<AdResult> GuardedFullScreenAd::ShowWith(std::shared_ptr<GuardedFullScreenAd> keep) {
     ClearOnExit displaying{&_displaying};
-    AdResult result = AdResult::Failed;
-    try {
-        Host::Task<AdResult> shown = _fullScreen->Show();
-        result = co_await shown;
-    } catch (...) {
-        Host::Log::Exception(std::current_exception());
-        result = AdResult::Failed;
-    }
+    Host::Task<AdResult> shown = Internal::ShowOrFailed(*_fullScreen);
+    const AdResult result = co_await shown;
     co_return result;
 }
 

@@ -1,9 +1,7 @@
 #include "Runtime/Ads/LazyAd.h"
 
-#include <exception>
-
+#include "Runtime/Ads/AdTasks.h"
 #include "Runtime/Ads/Capper.h"
-#include "Runtime/Services/Utils.h"
 #include "host/core/Log.h"
 
 namespace Plexo {
@@ -17,15 +15,6 @@ struct UnlockOnExit {
         if (armed) capper->Unlock();
     }
 };
-
-// Weakly, as the callable is kept until the load ends.
-void StartFirstLoad(const std::shared_ptr<IAd>& ad) {
-    std::weak_ptr<IAd> weak = ad;
-    Utils::NoAwait([weak] {
-        std::shared_ptr<IAd> inner = weak.lock();
-        return inner ? Host::Task<void>(inner->Load()) : Host::CompletedTask();
-    });
-}
 
 }  // namespace
 
@@ -80,7 +69,7 @@ void LazyBannerAd::SetAd(std::shared_ptr<IBannerAd> ad) {
     _ad->SetAnchor(_anchor);
     _ad->SetPosition(_position);
     if (_size) _ad->SetSize(*_size);
-    StartFirstLoad(_ad);
+    Internal::LoadWithoutWaiting(_ad);
 }
 
 LazyFullScreenAd::LazyFullScreenAd(std::shared_ptr<ICapper> displayCapper, float showTimeOut)
@@ -98,22 +87,16 @@ Host::Task<AdResult> LazyFullScreenAd::ShowWith(std::shared_ptr<LazyFullScreenAd
                                                 std::shared_ptr<ICapper> capper, float showTimeOut) {
     UnlockOnExit unlock{capper};
     AdResult result = AdResult::Failed;
-    try {
-        Host::Task<AdResult> shown = ad->Show();
-        if (!shown.IsCompleted()) {
-            Host::Task<void> timer = Internal::WaitMilliseconds(Internal::WholeMilliseconds(showTimeOut));
-            Host::Task<Host::Task<void>> first = Host::WhenAny(shown, timer);
-            co_await first;
-        }
-        if (shown.IsCompleted()) {
-            result = shown.Result();
-        } else {
-            Host::Log::Warningf("[Ads] A full-screen show did not end within {} s; it ends as failed",
-                                showTimeOut);
-        }
-    } catch (...) {
-        Host::Log::Exception(std::current_exception());
-        result = AdResult::Failed;
+    Host::Task<AdResult> shown = Internal::ShowOrFailed(*ad);
+    if (!shown.IsCompleted()) {
+        Host::Task<void> timer = Internal::WaitMilliseconds(Internal::WholeMilliseconds(showTimeOut));
+        Host::Task<Host::Task<void>> first = Host::WhenAny(shown, timer);
+        co_await first;
+    }
+    if (shown.IsCompleted()) {
+        result = shown.Result();
+    } else {
+        Host::Log::Warningf("[Ads] A full-screen show did not end within {} s; it ends as failed", showTimeOut);
     }
     unlock.armed = false;
     capper->Unlock();
@@ -136,7 +119,7 @@ void LazyFullScreenAd::SetAd(std::shared_ptr<IFullScreenAd> ad) {
     if (!ad) return;
     _handle.Bind<AdObserver>(ad).AddObserver(Relay());
     _ad = std::move(ad);
-    StartFirstLoad(_ad);
+    Internal::LoadWithoutWaiting(_ad);
 }
 
 }  // namespace Plexo

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "Runtime/Services/Utils.h"
+#include "Runtime/Ads/AdTasks.h"
 #include "host/core/Log.h"
 
 namespace Plexo {
@@ -56,14 +56,9 @@ Host::Task<bool> StartChildLoad(const std::shared_ptr<IAd>& child) {
     }
 }
 
-// The callable is kept until the load ends; holding the child weakly keeps a load that never ends
-// from keeping its child alive for good.
-void LoadWithoutWaiting(const std::shared_ptr<IAd>& child) {
-    std::weak_ptr<IAd> weak = child;
-    Utils::NoAwait([weak] {
-        std::shared_ptr<IAd> ad = weak.lock();
-        return ad ? Host::Task<void>(ad->Load()) : Host::CompletedTask();
-    });
+template <typename T>
+bool AnyLoaded(const std::vector<std::shared_ptr<T>>& items) {
+    return std::any_of(items.begin(), items.end(), [](const auto& item) { return item->IsLoaded(); });
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ void MultiBannerAd::SetVisible(bool visible) {
     Invalidate();
     const std::vector<std::shared_ptr<IBannerAd>> items = _items;
     for (const auto& item : items)
-        if (!HasLoaded(item)) LoadWithoutWaiting(item);
+        if (!HasLoaded(item)) Internal::LoadWithoutWaiting(item);
 }
 
 void MultiBannerAd::SetAnchor(Host::Vector2 anchor) {
@@ -103,18 +98,14 @@ void MultiBannerAd::SetSize(Host::Vector2 size) {
 }
 
 void MultiBannerAd::Destroy() {
-    const std::vector<std::shared_ptr<IBannerAd>> items = std::move(_items);
-    _items.clear();
-    std::set<const IAd*> destroyed;
-    for (const auto& item : items)
-        if (destroyed.insert(item.get()).second) item->Destroy();
+    Internal::DestroyEachOnce(_items);
     _handle.Clear();
     _activeItem = nullptr;
     _loadedItems.clear();
 }
 
 bool MultiBannerAd::IsLoaded() {
-    return std::any_of(_items.begin(), _items.end(), [](const auto& item) { return item->IsLoaded(); });
+    return AnyLoaded(_items);
 }
 
 Host::Task<bool> MultiBannerAd::Load() {
@@ -166,30 +157,21 @@ Host::Task<AdResult> MultiFullScreenAd::ShowWith(std::shared_ptr<MultiFullScreen
     AdResult result = AdResult::Failed;
     for (const auto& item : items) {
         if (result == AdResult::Failed && item->IsLoaded()) {
-            try {
-                Host::Task<AdResult> shown = item->Show();
-                result = co_await shown;
-            } catch (...) {
-                Host::Log::Exception(std::current_exception());
-                result = AdResult::Failed;
-            }
+            Host::Task<AdResult> shown = Internal::ShowOrFailed(*item);
+            result = co_await shown;
         }
-        if (!item->IsLoaded()) LoadWithoutWaiting(item);
+        if (!item->IsLoaded()) Internal::LoadWithoutWaiting(item);
     }
     co_return result;
 }
 
 void MultiFullScreenAd::Destroy() {
-    const std::vector<std::shared_ptr<IFullScreenAd>> items = std::move(_items);
-    _items.clear();
-    std::set<const IAd*> destroyed;
-    for (const auto& item : items)
-        if (destroyed.insert(item.get()).second) item->Destroy();
+    Internal::DestroyEachOnce(_items);
     _handle.Clear();
 }
 
 bool MultiFullScreenAd::IsLoaded() {
-    return std::any_of(_items.begin(), _items.end(), [](const auto& item) { return item->IsLoaded(); });
+    return AnyLoaded(_items);
 }
 
 Host::Task<bool> MultiFullScreenAd::Load() {
