@@ -4,7 +4,6 @@
 // records every request, shell services with configuration texts, and an installed wall clock.
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,12 +16,12 @@
 #include "engine/entities/EnemyControl.h"
 #include "engine/manager/DefaultControlManager.h"
 #include "host/core/Clock.h"
-#include "host/core/Random.h"
 
 namespace ControlTest {
 
 using namespace BattleTest;
 using Engine::Manager::ControlCommand;
+using MechanicsTest::ScriptedRandom;
 
 /// A level manager whose answers the test sets; it records every request. Like the battle's,
 /// it tells the first enemy controller of each enemy unit it accepted (when `control` is set) and
@@ -127,35 +126,6 @@ private:
         commands.push_back(command);
         if (enemyCommand) enemyCommand->SetCommand(command);
     }
-};
-
-/// Hands out scripted integer draws (then seeded ones) and fractions of float ranges, and notes
-/// the integer bounds asked. Installed as the process default while alive.
-class DrawRandom : public Host::Random {
-public:
-    DrawRandom() : Host::Random(11) {
-        previous_ = Host::Random::SetDefault(std::shared_ptr<Host::Random>(this, [](Host::Random*) {}));
-    }
-    ~DrawRandom() override { Host::Random::SetDefault(previous_); }
-    std::deque<int> ints;
-    std::deque<float> fractions;
-    std::vector<std::pair<int, int>> asked;
-    int Range(int lo, int hi) override {
-        asked.emplace_back(lo, hi);
-        if (ints.empty()) return Host::Random::Range(lo, hi);
-        int v = ints.front();
-        ints.pop_front();
-        return v;
-    }
-    float Range(float lo, float hi) override {
-        if (fractions.empty()) return Host::Random::Range(lo, hi);
-        float t = fractions.front();
-        fractions.pop_front();
-        return lo + (hi - lo) * t;
-    }
-
-private:
-    std::shared_ptr<Host::Random> previous_;
 };
 
 /// Shell services that also hand out configuration texts by key; installed while alive.

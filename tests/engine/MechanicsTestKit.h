@@ -28,15 +28,19 @@ namespace MechanicsTest {
 using namespace BattleTest;
 using Engine::Manager::Audio;
 
-/// Hands out queued numbers first, then falls back to a seeded generator. Installed as the process
-/// default while alive.
+/// Hands out queued numbers first, then falls back to a generator of `seed`; notes the integer
+/// bounds asked. Installed as the process default while alive.
 class ScriptedRandom : public Host::Random {
 public:
-    ScriptedRandom() : Host::Random(7) { previous_ = Host::Random::SetDefault(std::shared_ptr<Host::Random>(this, [](Host::Random*) {})); }
+    explicit ScriptedRandom(uint64_t seed = 7) : Host::Random(seed) {
+        previous_ = Host::Random::SetDefault(std::shared_ptr<Host::Random>(this, [](Host::Random*) {}));
+    }
     ~ScriptedRandom() override { Host::Random::SetDefault(previous_); }
     std::deque<int> ints;
     std::deque<float> floats;  // fractions in [0, 1] of the asked range
+    std::vector<std::pair<int, int>> asked;
     int Range(int lo, int hi) override {
+        asked.emplace_back(lo, hi);
         if (ints.empty()) return Host::Random::Range(lo, hi);
         int v = ints.front();
         ints.pop_front();

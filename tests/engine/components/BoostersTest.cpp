@@ -207,8 +207,8 @@ TEST(BoosterInstant, TheAmbushDropsAtRandomPointsOfTheSpot) {
     ASSERT_NE(control->AmbushSpot(), nullptr);
     control->AmbushSpot()->transform()->SetLocalPosition({6, 1, 2});
     control->AmbushSpot()->transform()->SetLocalScale({4, 1, 1});
-    DrawRandom random;
-    random.fractions = {0, 1, 0.5f, 0.5f, 1, 0};
+    ScriptedRandom random{11};
+    random.floats = {0, 1, 0.5f, 0.5f, 1, 0};
     w.level.makeInstant = [&](const ScriptedLevel::Instant&) -> Engine::Entities::Entity* {
         return w.world.Make<TestUnit>(FactionType::Ally);
     };

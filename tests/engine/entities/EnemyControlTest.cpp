@@ -51,7 +51,7 @@ struct Controlled {
     }
 
     ConfigServices services;
-    DrawRandom random;
+    ScriptedRandom random{11};
     ControlWorld w;
     C* control = nullptr;
 };
@@ -562,7 +562,7 @@ TEST(EnemyControlLevelManager, TheBattlesLevelManagerCountsWhatItCreatesForTheFi
     auto* control = w.Make<EnemyControlDual>("EnemyControl");
     w.world.hub->AddEntity(control);
     EXPECT_EQ(control->MaxSoldiers(), (std::vector<int32_t>{2, 3, 1, 0, 0, 0}));
-    DrawRandom random;
+    ScriptedRandom random{11};
     random.ints = {0, 1};
     control->CheckToCreateEnemy();  // swordsman
     control->CheckToCreateEnemy();  // archer refused: a miner instead
@@ -608,7 +608,7 @@ struct Played {
     }
 
     ConfigServices services;
-    DrawRandom random;
+    ScriptedRandom random{11};
     ControlWorld w;
     C* control = nullptr;
 };

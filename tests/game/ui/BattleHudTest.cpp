@@ -373,7 +373,7 @@ TEST_F(BattleHudTest, SoldierQuantitiesAreWrittenInTheGlyphSheetsOrder) {
 }
 
 TEST_F(BattleHudTest, AdSoldiersGiveTheChosenBatchOnceThenHideAndPickAgain) {
-    ControlTest::DrawRandom random;
+    ControlTest::ScriptedRandom random{11};
     random.ints = {3, 0};
     std::vector<std::pair<EntityType, int32_t>> given;
     auto* offer = Spawn<AdSoldiers>("Prefabs/UI/AdSoldiers");
@@ -441,7 +441,7 @@ TEST_F(BattleHudTest, PictureOfTheBattleHudWidgets) {
     bar->OpenContainer();
     auto* offer = Spawn<ReforcementButton>("Prefabs/UI/ReforcementButton");
     offer->ShowButton(WhomShowButton::Status);
-    ControlTest::DrawRandom random;
+    ControlTest::ScriptedRandom random{11};
     random.ints = {0};
     Spawn<AdSoldiers>("Prefabs/UI/AdSoldiers")->Show([](EntityType, int32_t) {});
     Spawn<GemShopFreeGamePlay>("Prefabs/UI/GemShopFreeGamePlay");
