@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "Runtime/Ads/NativeRecords.h"
 #include "Runtime/Services/Utils.h"
 #include "host/core/Log.h"
 #include "host/json/Json.h"
@@ -23,44 +24,6 @@ int32_t Truncate(float value) {
     if (t <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(t);
 }
-
-std::string PositionJson(Host::Vector2 p) {
-    Host::Json::OrderedJson json;
-    json["x"] = Truncate(p.x);
-    json["y"] = Truncate(p.y);
-    return Host::Json::Dump(json);
-}
-
-std::string SizeJson(Host::Vector2 s) {
-    Host::Json::OrderedJson json;
-    json["width"] = Truncate(s.x);
-    json["height"] = Truncate(s.y);
-    return Host::Json::Dump(json);
-}
-
-std::optional<Host::Json::OrderedJson> ReadObject(std::string_view text, std::string_view source) {
-    std::string error;
-    auto json = Host::Json::TryParse(text, &error);
-    if (!json) {
-        WarnOnce(source, "not JSON", text, "(" + error + ")");
-        return std::nullopt;
-    }
-    if (!json->is_object()) {
-        WarnOnce(source, "not a JSON object", text);
-        return std::nullopt;
-    }
-    return json;
-}
-
-std::optional<int32_t> Int32Member(const Host::Json::OrderedJson& json, const char* name) {
-    auto it = json.find(name);
-    if (it == json.end() || Host::Json::KindOf(*it) != Host::Json::Kind::Int32) return std::nullopt;
-    return it->get<int32_t>();
-}
-
-}  // namespace
-
-namespace {
 
 struct Warned {
     std::mutex mutex;
@@ -95,27 +58,15 @@ void WarnOnce(std::string_view source, std::string_view reason, std::string_view
 }
 
 std::optional<NativeFailure> ReadFailure(std::string_view text, std::string_view source) {
-    auto json = ReadObject(text, source);
+    auto json = ReadJsonObject(text, source);
     if (!json) return std::nullopt;
     auto code = Int32Member(*json, "code");
-    auto message = json->find("message");
-    if (!code || message == json->end() || !message->is_string()) {
+    auto message = TextMember(*json, "message");
+    if (!code || !message) {
         WarnOnce(source, "a failure needs an integer \"code\" and a text \"message\"", text);
         return std::nullopt;
     }
-    return NativeFailure{*code, message->get<std::string>()};
-}
-
-std::optional<std::pair<int32_t, int32_t>> ReadBannerSize(std::string_view text, std::string_view source) {
-    auto json = ReadObject(text, source);
-    if (!json) return std::nullopt;
-    auto width = Int32Member(*json, "width");
-    auto height = Int32Member(*json, "height");
-    if (!width || !height || *width < 0 || *height < 0) {
-        WarnOnce(source, "a size needs whole \"width\" and \"height\" of at least 0", text);
-        return std::nullopt;
-    }
-    return std::pair{*width, *height};
+    return NativeFailure{*code, std::move(*message)};
 }
 
 // ---- BannerAdHelper ---------------------------------------------------------------------------
@@ -136,7 +87,7 @@ void BannerAdHelper::SetVisible(bool visible) {
 }
 
 void BannerAdHelper::SetPositionTopLeft(Host::Vector2 position) {
-    _bridge->Call(_helper.SetPosition(), PositionJson(position));
+    _bridge->Call(_helper.SetPosition(), SetPositionTopLeftRequest{Truncate(position.x), Truncate(position.y)}.ToJson());
     _position = position;
 }
 
@@ -155,7 +106,7 @@ void BannerAdHelper::SetPosition(Host::Vector2 position) {
 
 void BannerAdHelper::SetSize(Host::Vector2 size) {
     SetPositionTopLeft({_position.x - (size.x - _size.x) * _anchor.x, _position.y - (size.y - _size.y) * _anchor.y});
-    _bridge->Call(_helper.SetSize(), SizeJson(size));
+    _bridge->Call(_helper.SetSize(), SetSizeRequest{Truncate(size.x), Truncate(size.y)}.ToJson());
     _size = size;
 }
 

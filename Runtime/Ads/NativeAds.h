@@ -48,8 +48,6 @@ struct NativeFailure {
 /// Native answers are outside data. These readers never throw: a text that is not the expected
 /// JSON gives nothing, and one warning per `source` and reason goes to the log.
 std::optional<NativeFailure> ReadFailure(std::string_view text, std::string_view source);
-/// {"width", "height"} as 32-bit integers.
-std::optional<std::pair<int32_t, int32_t>> ReadBannerSize(std::string_view text, std::string_view source);
 /// Writes each distinct (source, reason) pair once; `detail` is logged but does not make a pair
 /// new. Values are cut to a few hundred characters.
 void WarnOnce(std::string_view source, std::string_view reason, std::string_view text, std::string_view detail = {});

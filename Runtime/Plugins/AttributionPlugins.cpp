@@ -1,5 +1,7 @@
 #include "Runtime/Plugins/AttributionPlugins.h"
 
+#include "Runtime/Ads/NativeAds.h"
+#include "Runtime/Ads/NativeRecords.h"
 #include "Runtime/Services/Utils.h"
 #include "host/json/Json.h"
 
@@ -16,6 +18,82 @@ Host::Task<std::string> AskText(std::shared_ptr<IMessageBridge> bridge, std::str
 
 }  // namespace
 
+// ---- records ----------------------------------------------------------------------------------
+
+std::string AdColony::InitializeRequest::ToJson() const {
+    Host::Json::OrderedJson json;
+    json["appId"] = appId;
+    json["zoneIds"] = Host::Json::OrderedJson::array();
+    for (const std::string& zone : zoneIds) json["zoneIds"].push_back(zone);
+    return Host::Json::Dump(json);
+}
+
+std::optional<AdColony::InitializeRequest> AdColony::InitializeRequest::FromJson(std::string_view text,
+                                                                                 std::string_view source) {
+    auto json = ReadJsonObject(text, source);
+    if (!json) return std::nullopt;
+    auto appId = TextMember(*json, "appId");
+    auto zones = json->find("zoneIds");
+    bool read = appId && zones != json->end() && zones->is_array();
+    InitializeRequest request;
+    for (size_t i = 0; read && i < zones->size(); ++i) {
+        read = (*zones)[i].is_string();
+        if (read) request.zoneIds.push_back((*zones)[i].get<std::string>());
+    }
+    if (!read) {
+        WarnOnce(source, "needs a text \"appId\" and a list of texts \"zoneIds\"", text);
+        return std::nullopt;
+    }
+    request.appId = std::move(*appId);
+    return request;
+}
+
+std::string Adjust::InitializeRequest::ToJson() const {
+    Host::Json::OrderedJson json;
+    json["token"] = token ? Host::Json::OrderedJson(*token) : Host::Json::OrderedJson(nullptr);
+    json["environment"] = environment;
+    json["logLevel"] = logLevel;
+    json["eventBufferingEnabled"] = eventBufferingEnabled;
+    return Host::Json::Dump(json);
+}
+
+std::optional<Adjust::InitializeRequest> Adjust::InitializeRequest::FromJson(std::string_view text,
+                                                                             std::string_view source) {
+    auto json = ReadJsonObject(text, source);
+    if (!json) return std::nullopt;
+    auto environment = Int32Member(*json, "environment");
+    auto logLevel = Int32Member(*json, "logLevel");
+    auto token = json->find("token");
+    if (!environment || !logLevel || token == json->end() || !(token->is_string() || token->is_null())) {
+        WarnOnce(source, "needs a \"token\" (text or null) and whole \"environment\" and \"logLevel\"", text);
+        return std::nullopt;
+    }
+    return InitializeRequest{token->is_string() ? std::optional(token->get<std::string>()) : std::nullopt,
+                             *environment, *logLevel, FlagMember(*json, "eventBufferingEnabled")};
+}
+
+std::string AppsFlyer::InitializeRequest::ToJson() const {
+    Host::Json::OrderedJson json;
+    json["devKey"] = devKey;
+    json["iosAppId"] = iosAppId;
+    return Host::Json::Dump(json);
+}
+
+std::optional<AppsFlyer::InitializeRequest> AppsFlyer::InitializeRequest::FromJson(std::string_view text,
+                                                                                   std::string_view source) {
+    auto json = ReadJsonObject(text, source);
+    if (!json) return std::nullopt;
+    auto devKey = TextMember(*json, "devKey");
+    auto iosAppId = TextMember(*json, "iosAppId");
+    if (!devKey || !iosAppId) {
+        WarnOnce(source, "needs texts \"devKey\" and \"iosAppId\"", text);
+        return std::nullopt;
+    }
+    return InitializeRequest{std::move(*devKey), std::move(*iosAppId)};
+}
+
+// ---- plug-ins ---------------------------------------------------------------------------------
+
 AdColony::AdColony(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger,
                    std::function<void()> destroyer)
     : _bridge(std::move(bridge)), _logger(std::move(logger)), _destroyer(std::move(destroyer)) {
@@ -23,11 +101,7 @@ AdColony::AdColony(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogg
 }
 
 Host::Task<bool> AdColony::Initialize(const std::string& appId, const std::vector<std::string>& zoneIds) {
-    Host::Json::OrderedJson request;
-    request["appId"] = appId;
-    request["zoneIds"] = Host::Json::OrderedJson::array();
-    for (const std::string& zone : zoneIds) request["zoneIds"].push_back(zone);
-    return AskFlag(_bridge, kInitialize, Host::Json::Dump(request));
+    return AskFlag(_bridge, kInitialize, InitializeRequest{appId, zoneIds}.ToJson());
 }
 
 Adjust::Adjust(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger,
@@ -37,12 +111,9 @@ Adjust::Adjust(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> 
 }
 
 void Adjust::Initialize(const AdjustConfig& config) {
-    Host::Json::OrderedJson request;
-    request["token"] = config.Token() ? Host::Json::OrderedJson(*config.Token()) : Host::Json::OrderedJson(nullptr);
-    request["environment"] = static_cast<int32_t>(config.Environment());
-    request["logLevel"] = static_cast<int32_t>(config.LogLevel());
-    request["eventBufferingEnabled"] = config.EventBufferingEnabled();
-    _bridge->Call(kInitialize, Host::Json::Dump(request));
+    const InitializeRequest request{config.Token(), static_cast<int32_t>(config.Environment()),
+                                    static_cast<int32_t>(config.LogLevel()), config.EventBufferingEnabled()};
+    _bridge->Call(kInitialize, request.ToJson());
 }
 
 void Adjust::SetEnabled(bool enabled) { _bridge->Call(kSetEnabled, Utils::ToString(enabled)); }
@@ -62,10 +133,7 @@ AppsFlyer::AppsFlyer(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILo
 }
 
 void AppsFlyer::Initialize(const std::string& devKey, const std::string& iosAppId) {
-    Host::Json::OrderedJson request;
-    request["devKey"] = devKey;
-    request["iosAppId"] = iosAppId;
-    _bridge->Call(kInitialize, Host::Json::Dump(request));
+    _bridge->Call(kInitialize, InitializeRequest{devKey, iosAppId}.ToJson());
 }
 
 void AppsFlyer::StartTracking() { _bridge->Call(kStartTracking, ""); }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Plugins/IAdColony.h"
@@ -23,6 +26,15 @@ public:
     static constexpr const char* kTag = "AdColony";
     static constexpr const char* kPrefix = "AdColonyBridge";
     static constexpr const char* kInitialize = "AdColonyBridgeInitialize";
+
+    struct InitializeRequest {
+        std::string appId;
+        std::vector<std::string> zoneIds;
+
+        std::string ToJson() const;
+        static std::optional<InitializeRequest> FromJson(std::string_view text, std::string_view source);
+        bool operator==(const InitializeRequest&) const = default;
+    };
 
     AdColony(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger, std::function<void()> destroyer);
 
@@ -46,6 +58,18 @@ public:
     static constexpr const char* kGetDeviceIdentifier = "AdjustBridgeGetDeviceIdentifier";
     static constexpr const char* kSetPushToken = "AdjustBridgeSetPushToken";
     static constexpr const char* kTrackEvent = "AdjustBridgeTrackEvent";
+
+    /// The enumerations travel as their integers; a token never set travels as null.
+    struct InitializeRequest {
+        std::optional<std::string> token;
+        int32_t environment = 0;
+        int32_t logLevel = 0;
+        bool eventBufferingEnabled = false;
+
+        std::string ToJson() const;
+        static std::optional<InitializeRequest> FromJson(std::string_view text, std::string_view source);
+        bool operator==(const InitializeRequest&) const = default;
+    };
 
     Adjust(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger, std::function<void()> destroyer);
 
@@ -73,6 +97,15 @@ public:
     static constexpr const char* kGetDeviceId = "AppsFlyerBridgeGetDeviceId";
     static constexpr const char* kSetDebugEnabled = "AppsFlyerBridgeSetDebugEnabled";
     static constexpr const char* kSetStopTracking = "AppsFlyerBridgeSetStopTracking";
+
+    struct InitializeRequest {
+        std::string devKey;
+        std::string iosAppId;
+
+        std::string ToJson() const;
+        static std::optional<InitializeRequest> FromJson(std::string_view text, std::string_view source);
+        bool operator==(const InitializeRequest&) const = default;
+    };
 
     AppsFlyer(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger, std::function<void()> destroyer);
 

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "Runtime/Ads/GuardedAd.h"
+#include "Runtime/Ads/NativeRecords.h"
 #include "Runtime/Ads/NullAd.h"
 #include "Runtime/Services/PluginManager.h"
 #include "Runtime/Services/Utils.h"
-#include "host/json/Json.h"
 
 namespace Plexo::Internal {
 
@@ -215,12 +215,11 @@ Host::Task<bool> IronSource::Initialize(const std::string& appKey) { return AskF
 std::shared_ptr<IBannerAd> IronSource::CreateBannerAd(const std::string& adId, IronSourceBannerAdSize adSize) {
     _core->logger->Debug(fmt::format("IronSource: CreateBannerAd: id = {} size = {}", adId, NameOf(adSize)));
     if (_core->bannerAd) return _core->bannerAd;
-    Host::Json::OrderedJson request;
-    request["adId"] = adId;
-    request["adSize"] = static_cast<int32_t>(adSize);
-    if (!Utils::ToBool(_core->bridge->Call(kCreateBannerAd, Host::Json::Dump(request)))) return nullptr;
-    auto size = ReadBannerSize(_core->bridge->Call(kGetBannerAdSize, std::to_string(static_cast<int32_t>(adSize))),
-                               kGetBannerAdSize);
+    const auto sizeValue = static_cast<int32_t>(adSize);
+    if (!Utils::ToBool(_core->bridge->Call(kCreateBannerAd, CreateBannerAdRequest{adId, sizeValue}.ToJson())))
+        return nullptr;
+    auto size =
+        GetBannerAdSizeResponse::FromJson(_core->bridge->Call(kGetBannerAdSize, std::to_string(sizeValue)), kGetBannerAdSize);
     if (!size) {
         _core->bridge->Call(kDestroyAd, adId);
         return nullptr;
@@ -234,7 +233,7 @@ std::shared_ptr<IBannerAd> IronSource::CreateBannerAd(const std::string& adId, I
         if (Utils::ToBool(core->bridge->Call(kDestroyAd, adId))) core->bannerAd.reset();
     };
     auto proxy = std::make_shared<DefaultBannerAd>("IronSourceBannerAd", _core->bridge, _core->logger, destroyer,
-                                                   "iron_source", adId, *size);
+                                                   "iron_source", adId, std::pair{size->width, size->height});
     _core->bannerAd = std::make_shared<GuardedBannerAd>(proxy);
     _core->bannerId = adId;
     return _core->bannerAd;

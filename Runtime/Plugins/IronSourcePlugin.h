@@ -6,6 +6,7 @@
 
 #include "Runtime/Ads/IIronSource.h"
 #include "Runtime/Ads/NativeAds.h"
+#include "Runtime/Ads/NativeRecords.h"
 #include "Runtime/Services/Logger.h"
 #include "Runtime/Services/MessageBridge.h"
 
@@ -81,6 +82,9 @@ public:
     static constexpr const char* kOnRewardedAdFailedToShow = "IronSourceBridgeOnRewardedAdFailedToShow";
     static constexpr const char* kOnRewardedAdClicked = "IronSourceBridgeOnRewardedAdClicked";
     static constexpr const char* kOnRewardedAdClosed = "IronSourceBridgeOnRewardedAdClosed";
+
+    using CreateBannerAdRequest = Internal::CreateBannerAdRequest;
+    using GetBannerAdSizeResponse = Internal::GetBannerAdSizeResponse;
 
     IronSource(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger,
                std::function<void()> destroyer);

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "Runtime/Ads/GuardedAd.h"
+#include "Runtime/Ads/NativeRecords.h"
 #include "Runtime/Ads/NullAd.h"
 #include "Runtime/Services/PluginManager.h"
 #include "Runtime/Services/Utils.h"
-#include "host/json/Json.h"
 
 namespace Plexo::Internal {
 namespace {
@@ -77,11 +77,9 @@ std::shared_ptr<IBannerAd> AdTable::CreateBanner(const std::string& prefix, cons
             Host::Log::Warningf("[Ads] {}: ad id '{}' already holds another kind of ad; no banner", _pluginTag, adId);
         return it->second.kind == prefix ? std::dynamic_pointer_cast<IBannerAd>(it->second.ad) : nullptr;
     }
-    Host::Json::OrderedJson request;
-    request["adId"] = adId;
-    request["adSize"] = size;
-    if (!Utils::ToBool(_bridge->Call(_tags.createBanner, Host::Json::Dump(request)))) return nullptr;
-    auto pixels = ReadBannerSize(_bridge->Call(_tags.bannerSize, std::to_string(size)), _tags.bannerSize);
+    if (!Utils::ToBool(_bridge->Call(_tags.createBanner, CreateBannerAdRequest{adId, size}.ToJson()))) return nullptr;
+    auto pixels =
+        GetBannerAdSizeResponse::FromJson(_bridge->Call(_tags.bannerSize, std::to_string(size)), _tags.bannerSize);
     if (!pixels) {
         // The native banner exists: take it back rather than leave one behind for every retry.
         _bridge->Call(_tags.destroy, adId);
@@ -89,7 +87,7 @@ std::shared_ptr<IBannerAd> AdTable::CreateBanner(const std::string& prefix, cons
     }
     auto destroyAd = _destroyAd;
     auto proxy = std::make_shared<DefaultBannerAd>(prefix, _bridge, _logger, [destroyAd, adId] { destroyAd(adId); },
-                                                   _network, adId, *pixels);
+                                                   _network, adId, std::pair{pixels->width, pixels->height});
     auto guard = std::make_shared<GuardedBannerAd>(proxy);
     _state->ads[adId] = {guard, prefix};
     return guard;

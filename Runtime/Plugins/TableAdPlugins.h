@@ -8,6 +8,7 @@
 #include "Runtime/Ads/IAdMob.h"
 #include "Runtime/Ads/IFacebookAds.h"
 #include "Runtime/Ads/NativeAds.h"
+#include "Runtime/Ads/NativeRecords.h"
 #include "Runtime/Services/Logger.h"
 #include "Runtime/Services/MessageBridge.h"
 
@@ -79,6 +80,9 @@ public:
     static constexpr const char* kCreateRewardedAd = "AdMobBridgeCreateRewardedAd";
     static constexpr const char* kDestroyAd = "AdMobBridgeDestroyAd";
 
+    using CreateBannerAdRequest = Internal::CreateBannerAdRequest;
+    using GetBannerAdSizeResponse = Internal::GetBannerAdSizeResponse;
+
     AdMob(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger, std::function<void()> destroyer);
 
     Host::Task<bool> Initialize() override;
@@ -115,6 +119,9 @@ public:
     static constexpr const char* kCreateInterstitialAd = "FacebookAdsBridgeCreateInterstitialAd";
     static constexpr const char* kCreateRewardedAd = "FacebookAdsBridgeCreateRewardedAd";
     static constexpr const char* kDestroyAd = "FacebookAdsBridgeDestroyAd";
+
+    using CreateBannerAdRequest = Internal::CreateBannerAdRequest;
+    using GetBannerAdSizeResponse = Internal::GetBannerAdSizeResponse;
 
     FacebookAds(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger,
                 std::function<void()> destroyer);

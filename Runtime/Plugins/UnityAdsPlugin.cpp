@@ -32,42 +32,105 @@ struct UnityAdsCore {
             [flag](AdResult) { flag->reset(); });
     }
 
-    /// The event's record, or nothing (logged once) when it is not a JSON object with a text "ad_id".
-    static std::optional<Host::Json::OrderedJson> Read(const std::string& message, const char* tag) {
-        auto json = Host::Json::TryParse(message);
-        if (!json || !json->is_object()) {
-            WarnOnce(tag, "not a JSON object", message);
-            return std::nullopt;
-        }
-        auto id = json->find("ad_id");
-        if (id == json->end() || !id->is_string()) {
-            WarnOnce(tag, "no text \"ad_id\"", message);
-            return std::nullopt;
-        }
-        return json;
+    /// This network's show is the one pending; else the event is not ours to settle.
+    bool OursPending(const std::string& message, const char* tag) const {
+        if (displayer->IsProcessing() && showing->has_value()) return true;
+        // Not this network's show: ending it here could reward an ad that was never watched.
+        WarnOnce(tag, "an event for a show this network did not start, ignored", message);
+        return false;
     }
 
-    void OnEnded(const std::string& message, const char* tag, bool closed) {
-        if (!displayer->IsProcessing() || !showing->has_value()) {
-            // Not this network's show: ending it here could reward an ad that was never watched.
-            WarnOnce(tag, "an event for a show this network did not start, ignored", message);
-            return;
-        }
-        auto json = Read(message, tag);
-        if (!json) return displayer->Resolve(AdResult::Failed);
-        const std::string id = (*json)["ad_id"].get<std::string>();
-        auto it = fullScreenAds.find(id);
+    std::shared_ptr<UnityFullScreenAd> Find(const std::string& adId, const char* tag) const {
+        auto it = fullScreenAds.find(adId);
         auto ad = it == fullScreenAds.end() ? nullptr : it->second.ad.lock();
-        if (!ad) {
-            WarnOnce(tag, "an ad id without an ad", id);
-            return displayer->Resolve(AdResult::Failed);
-        }
-        if (!closed) return displayer->Resolve(AdResult::Failed);
-        auto rewarded = json->find("rewarded");
-        const bool earned = rewarded != json->end() && rewarded->is_boolean() && rewarded->get<bool>();
-        displayer->Resolve(!ad->Rewarded() || earned ? AdResult::Completed : AdResult::Canceled);
+        if (!ad) WarnOnce(tag, "an ad id without an ad", adId);
+        return ad;
+    }
+
+    // A show failure ends the show as Failed whatever it carries; an unreadable close too.
+    void OnFailedToShow(const std::string& message) {
+        if (!OursPending(message, UnityAds::kOnFailedToShow)) return;
+        if (auto event = UnityAds::OnFailedToShowResponse::FromJson(message, UnityAds::kOnFailedToShow))
+            Find(event->ad_id, UnityAds::kOnFailedToShow);
+        displayer->Resolve(AdResult::Failed);
+    }
+
+    void OnClosed(const std::string& message) {
+        if (!OursPending(message, UnityAds::kOnClosed)) return;
+        auto event = UnityAds::OnClosedResponse::FromJson(message, UnityAds::kOnClosed);
+        auto ad = event ? Find(event->ad_id, UnityAds::kOnClosed) : nullptr;
+        displayer->Resolve(ad ? ad->ClosedResult(event->rewarded) : AdResult::Failed);
     }
 };
+
+namespace {
+
+/// An event as a JSON object with a text "ad_id", or nothing (one warning per reason).
+std::optional<std::pair<Host::Json::OrderedJson, std::string>> ReadEvent(std::string_view text,
+                                                                        std::string_view source) {
+    auto json = Host::Json::TryParse(text);
+    if (!json || !json->is_object()) {
+        WarnOnce(source, "not a JSON object", text);
+        return std::nullopt;
+    }
+    auto id = TextMember(*json, "ad_id");
+    if (!id) {
+        WarnOnce(source, "no text \"ad_id\"", text);
+        return std::nullopt;
+    }
+    return std::pair{std::move(*json), std::move(*id)};
+}
+
+}  // namespace
+
+// ---- records ----------------------------------------------------------------------------------
+
+std::string UnityAds::InitializeRequest::ToJson() const {
+    Host::Json::OrderedJson json;
+    json["gameId"] = gameId;
+    json["testModeEnabled"] = testModeEnabled;
+    return Host::Json::Dump(json);
+}
+
+std::optional<UnityAds::InitializeRequest> UnityAds::InitializeRequest::FromJson(std::string_view text,
+                                                                                 std::string_view source) {
+    auto json = ReadJsonObject(text, source);
+    if (!json) return std::nullopt;
+    auto gameId = TextMember(*json, "gameId");
+    if (!gameId) {
+        WarnOnce(source, "no text \"gameId\"", text);
+        return std::nullopt;
+    }
+    return InitializeRequest{std::move(*gameId), FlagMember(*json, "testModeEnabled")};
+}
+
+std::string UnityAds::OnFailedToShowResponse::ToJson() const {
+    Host::Json::OrderedJson json;
+    json["ad_id"] = ad_id;
+    json["message"] = message;
+    return Host::Json::Dump(json);
+}
+
+std::optional<UnityAds::OnFailedToShowResponse> UnityAds::OnFailedToShowResponse::FromJson(std::string_view text,
+                                                                                           std::string_view source) {
+    auto event = ReadEvent(text, source);
+    if (!event) return std::nullopt;
+    return OnFailedToShowResponse{std::move(event->second), TextMember(event->first, "message").value_or("")};
+}
+
+std::string UnityAds::OnClosedResponse::ToJson() const {
+    Host::Json::OrderedJson json;
+    json["ad_id"] = ad_id;
+    json["rewarded"] = rewarded;
+    return Host::Json::Dump(json);
+}
+
+std::optional<UnityAds::OnClosedResponse> UnityAds::OnClosedResponse::FromJson(std::string_view text,
+                                                                               std::string_view source) {
+    auto event = ReadEvent(text, source);
+    if (!event) return std::nullopt;
+    return OnClosedResponse{std::move(event->second), FlagMember(event->first, "rewarded")};
+}
 
 namespace {
 
@@ -79,8 +142,8 @@ Host::Task<bool> AskFlag(std::shared_ptr<IMessageBridge> bridge, std::string tag
 
 // ---- UnityFullScreenAd ------------------------------------------------------------------------
 
-UnityFullScreenAd::UnityFullScreenAd(std::shared_ptr<UnityAdsCore> core, std::string adId, bool rewarded)
-    : _core(std::move(core)), _adId(std::move(adId)), _rewarded(rewarded) {}
+UnityFullScreenAd::UnityFullScreenAd(std::shared_ptr<UnityAdsCore> core, std::string adId)
+    : _core(std::move(core)), _adId(std::move(adId)) {}
 
 Host::Task<bool> UnityFullScreenAd::Load() {
     // Its answer is not used, so nothing waits on it (a coroutine waiting would hold the bridge).
@@ -116,12 +179,12 @@ UnityAds::UnityAds(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogg
         kOnLoaded);
     _core->bridge->RegisterHandler(
         [weak](const std::string& m) {
-            if (auto core = weak.lock()) core->OnEnded(m, kOnFailedToShow, false);
+            if (auto core = weak.lock()) core->OnFailedToShow(m);
         },
         kOnFailedToShow);
     _core->bridge->RegisterHandler(
         [weak](const std::string& m) {
-            if (auto core = weak.lock()) core->OnEnded(m, kOnClosed, true);
+            if (auto core = weak.lock()) core->OnClosed(m);
         },
         kOnClosed);
     _registered = true;
@@ -145,10 +208,7 @@ void UnityAds::Deregister() {
 }
 
 Host::Task<bool> UnityAds::Initialize(const std::string& gameId, bool testModeEnabled) {
-    Host::Json::OrderedJson request;
-    request["gameId"] = gameId;
-    request["testModeEnabled"] = testModeEnabled;
-    return AskFlag(_core->bridge, kInitialize, Host::Json::Dump(request));
+    return AskFlag(_core->bridge, kInitialize, InitializeRequest{gameId, testModeEnabled}.ToJson());
 }
 
 void UnityAds::SetDebugModeEnabled(bool enabled) { _core->bridge->Call(kSetDebugModeEnabled, Utils::ToString(enabled)); }
@@ -157,25 +217,25 @@ std::shared_ptr<IBannerAd> UnityAds::CreateBannerAd(const std::string& adId, Uni
     return _ads.CreateBanner("UnityBannerAd", adId, static_cast<int32_t>(adSize), "Normal");
 }
 
-std::shared_ptr<IFullScreenAd> UnityAds::CreateFullScreen(const std::string& adId, bool rewarded) {
+template <typename Ad>
+std::shared_ptr<IFullScreenAd> UnityAds::CreateFullScreen(const std::string& adId) {
     if (auto it = _core->fullScreenAds.find(adId); it != _core->fullScreenAds.end()) {
-        auto ad = it->second.ad.lock();
-        if (ad && ad->Rewarded() == rewarded) return it->second.guard;
+        if (std::dynamic_pointer_cast<Ad>(it->second.ad.lock())) return it->second.guard;
         Host::Log::Warningf("[Ads] UnityAds: ad id '{}' already holds another kind of ad; none made", adId);
         return nullptr;
     }
-    auto ad = std::make_shared<UnityFullScreenAd>(_core, adId, rewarded);
+    auto ad = std::make_shared<Ad>(_core, adId);
     auto guard = std::make_shared<GuardedFullScreenAd>(ad);
     _core->fullScreenAds[adId] = {guard, ad};
     return guard;
 }
 
 std::shared_ptr<IFullScreenAd> UnityAds::CreateInterstitialAd(const std::string& adId) {
-    return CreateFullScreen(adId, false);
+    return CreateFullScreen<UnityInterstitialAd>(adId);
 }
 
 std::shared_ptr<IFullScreenAd> UnityAds::CreateRewardedAd(const std::string& adId) {
-    return CreateFullScreen(adId, true);
+    return CreateFullScreen<UnityRewardedAd>(adId);
 }
 
 void UnityAds::Destroy() {

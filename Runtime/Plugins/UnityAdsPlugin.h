@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Runtime/Ads/IUnityAds.h"
+#include "Runtime/Ads/NativeRecords.h"
 #include "Runtime/Plugins/TableAdPlugins.h"
 
 namespace Plexo::Internal {
@@ -15,10 +17,8 @@ struct UnityAdsCore;
 
 /// An interstitial or rewarded ad of the Unity Ads network; both use the network's rewarded-ad
 /// tags and differ only in what a close gives.
-class UnityFullScreenAd final : public AdObservers, public virtual IFullScreenAd {
+class UnityFullScreenAd : public AdObservers, public virtual IFullScreenAd {
 public:
-    UnityFullScreenAd(std::shared_ptr<UnityAdsCore> core, std::string adId, bool rewarded);
-
     /// Starts a load without waiting and answers whether an ad is ready now; the network's loaded
     /// event reaches the observers (and so the guard) later.
     Host::Task<bool> Load() override;
@@ -26,13 +26,32 @@ public:
     Host::Task<AdResult> Show() override;
     void Destroy() override;
 
-    bool Rewarded() const { return _rewarded; }
+    /// What a close of this ad's show gives, `rewarded` being the close's flag.
+    virtual AdResult ClosedResult(bool rewarded) const = 0;
     void OnLoaded() { DispatchLoaded(); }
+
+protected:
+    UnityFullScreenAd(std::shared_ptr<UnityAdsCore> core, std::string adId);
 
 private:
     std::shared_ptr<UnityAdsCore> _core;
     std::string _adId;
-    bool _rewarded;
+};
+
+/// Every close completes its show.
+class UnityInterstitialAd final : public UnityFullScreenAd {
+public:
+    UnityInterstitialAd(std::shared_ptr<UnityAdsCore> core, std::string adId)
+        : UnityFullScreenAd(std::move(core), std::move(adId)) {}
+    AdResult ClosedResult(bool) const override { return AdResult::Completed; }
+};
+
+/// A close completes its show only when the ad was watched to its reward.
+class UnityRewardedAd final : public UnityFullScreenAd {
+public:
+    UnityRewardedAd(std::shared_ptr<UnityAdsCore> core, std::string adId)
+        : UnityFullScreenAd(std::move(core), std::move(adId)) {}
+    AdResult ClosedResult(bool rewarded) const override { return rewarded ? AdResult::Completed : AdResult::Canceled; }
 };
 
 /// Banners are per-ad proxies in a table; full-screen ads are kept by id in one key space, a
@@ -56,6 +75,40 @@ public:
     static constexpr const char* kOnFailedToShow = "UnityAdsBridgeOnFailedToShow";
     static constexpr const char* kOnClosed = "UnityAdsBridgeOnClosed";
 
+    using CreateBannerAdRequest = Internal::CreateBannerAdRequest;
+    using GetBannerAdSizeResponse = Internal::GetBannerAdSizeResponse;
+
+    struct InitializeRequest {
+        std::string gameId;
+        bool testModeEnabled = false;
+
+        std::string ToJson() const;
+        static std::optional<InitializeRequest> FromJson(std::string_view text, std::string_view source);
+        bool operator==(const InitializeRequest&) const = default;
+    };
+
+    /// A missing "message" reads as empty.
+    struct OnFailedToShowResponse {
+        std::string ad_id;
+        std::string message;
+
+        std::string ToJson() const;
+        /// Nothing (one warning per reason) unless a JSON object with a text "ad_id".
+        static std::optional<OnFailedToShowResponse> FromJson(std::string_view text, std::string_view source);
+        bool operator==(const OnFailedToShowResponse&) const = default;
+    };
+
+    /// A missing "rewarded" reads as false.
+    struct OnClosedResponse {
+        std::string ad_id;
+        bool rewarded = false;
+
+        std::string ToJson() const;
+        /// Nothing (one warning per reason) unless a JSON object with a text "ad_id".
+        static std::optional<OnClosedResponse> FromJson(std::string_view text, std::string_view source);
+        bool operator==(const OnClosedResponse&) const = default;
+    };
+
     UnityAds(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger, std::function<void()> destroyer);
     ~UnityAds() override;
 
@@ -70,7 +123,8 @@ public:
     std::optional<std::string> Showing() const;
 
 private:
-    std::shared_ptr<IFullScreenAd> CreateFullScreen(const std::string& adId, bool rewarded);
+    template <typename Ad>
+    std::shared_ptr<IFullScreenAd> CreateFullScreen(const std::string& adId);
     void Deregister();
 
     std::shared_ptr<UnityAdsCore> _core;

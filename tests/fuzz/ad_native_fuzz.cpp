@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Runtime/Ads/NativeAds.h"
+#include "Runtime/Ads/NativeRecords.h"
 #include "Runtime/Plugins/IronSourcePlugin.h"
 #include "Runtime/Plugins/TableAdPlugins.h"
 #include "Runtime/Plugins/UnityAdsPlugin.h"
@@ -73,7 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto unity = std::make_shared<UnityAds>(bridge, logger, [] {});
 
     ReadFailure(text, "fuzz");
-    ReadBannerSize(text, "fuzz");
+    GetBannerAdSizeResponse::FromJson(text, "fuzz");
+    SetPositionTopLeftRequest::FromJson(text, "fuzz");
+    SetSizeRequest::FromJson(text, "fuzz");
+    CreateBannerAdRequest::FromJson(text, "fuzz");
     bridge->CallCpp("UnityAdsBridgeOnLoaded", text);
 
     auto loaded = [&](std::shared_ptr<IFullScreenAd> ad, const std::string& loadedTag) {
