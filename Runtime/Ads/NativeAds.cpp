@@ -1,6 +1,7 @@
 #include "Runtime/Ads/NativeAds.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -69,6 +70,20 @@ std::optional<NativeFailure> ReadFailure(std::string_view text, std::string_view
     return NativeFailure{*code, std::move(*message)};
 }
 
+void DeregisterEach(IMessageBridge& bridge, std::initializer_list<std::string> tags) {
+    for (const std::string& tag : tags) {
+        try {
+            bridge.DeregisterHandler(tag);
+        } catch (const std::exception& e) {
+            Host::Log::Warningf("[Ads] {}", e.what());
+        }
+    }
+}
+
+Host::Task<bool> AskFlag(std::shared_ptr<IMessageBridge> bridge, std::string tag, std::string message) {
+    co_return Utils::ToBool(co_await bridge->CallAsync(tag, message));
+}
+
 // ---- BannerAdHelper ---------------------------------------------------------------------------
 
 BannerAdHelper::BannerAdHelper(std::shared_ptr<IMessageBridge> bridge, MessageHelper helper,
@@ -114,6 +129,17 @@ void BannerAdHelper::SetSize(Host::Vector2 size) {
 
 namespace {
 
+// Ends the pending load, if any, and gives the result its observers are told. An unreadable
+// failure still ends the load: a load left pending would block every later one.
+std::optional<AdLoadResult> EndLoad(AsyncHelper<bool>& loader, const std::string& network, bool loaded,
+                                    const std::optional<NativeFailure>& failure = std::nullopt) {
+    if (!loader.IsProcessing()) return std::nullopt;
+    loader.Resolve(loaded);
+    if (loaded) return AdLoadResult{network, true, 0, std::nullopt};
+    return AdLoadResult{network, false, failure ? failure->code : -1,
+                        failure ? failure->message : std::string("unreadable native failure")};
+}
+
 // Handlers hold the ad's liveness token, so a callback after the ad is gone does nothing.
 template <typename Ad, typename Method>
 MessageHandler Bind(Ad* ad, std::weak_ptr<void> token, Method method) {
@@ -154,13 +180,7 @@ DefaultBannerAd::~DefaultBannerAd() {
 void DefaultBannerAd::Deregister() {
     if (!_registered) return;
     _registered = false;
-    for (const std::string& tag : {_messageHelper.OnLoaded(), _messageHelper.OnFailedToLoad(), _messageHelper.OnClicked()}) {
-        try {
-            _bridge->DeregisterHandler(tag);
-        } catch (const std::exception& e) {
-            Host::Log::Warningf("[Ads] {}", e.what());
-        }
-    }
+    DeregisterEach(*_bridge, {_messageHelper.OnLoaded(), _messageHelper.OnFailedToLoad(), _messageHelper.OnClicked()});
 }
 
 void DefaultBannerAd::Destroy() {
@@ -180,10 +200,7 @@ void DefaultBannerAd::OnLoaded() {
     const bool loading = _loader.IsProcessing();
     _logger->Debug(fmt::format("{}: OnLoaded: prefix = {} id = {} loading = {}", kTag, _prefix, _adId, FlagName(loading)));
     auto token = Token().lock();  // keeps the registry while the task's awaiters run
-    if (loading) {
-        _loader.Resolve(true);
-        DispatchLoadResult(AdLoadResult{_network, true, 0, std::nullopt});
-    }
+    if (auto result = EndLoad(_loader, _network, true)) DispatchLoadResult(*result);
     DispatchLoaded();
 }
 
@@ -192,11 +209,7 @@ void DefaultBannerAd::OnFailedToLoad(const std::string& message) {
     auto failure = ReadFailure(message, _messageHelper.OnFailedToLoad());
     _logger->Debug(fmt::format("{}: OnFailedToLoad: prefix = {} id = {} loading = {} message = {}", kTag, _prefix,
                                _adId, FlagName(loading), failure ? failure->message : std::string("(unreadable)")));
-    if (!loading) return;
-    // An unreadable failure still ends the load: a load left pending would block every later one.
-    _loader.Resolve(false);
-    DispatchLoadResult(AdLoadResult{_network, false, failure ? failure->code : -1,
-                                    failure ? failure->message : std::string("unreadable native failure")});
+    if (auto result = EndLoad(_loader, _network, false, failure)) DispatchLoadResult(*result);
 }
 
 void DefaultBannerAd::OnClicked() {
@@ -240,15 +253,8 @@ DefaultFullScreenAd::~DefaultFullScreenAd() {
 void DefaultFullScreenAd::Deregister() {
     if (!_registered) return;
     _registered = false;
-    for (const std::string& tag : {_messageHelper.OnLoaded(), _messageHelper.OnFailedToLoad(),
-                                   _messageHelper.OnFailedToShow(), _messageHelper.OnClicked(),
-                                   _messageHelper.OnClosed()}) {
-        try {
-            _bridge->DeregisterHandler(tag);
-        } catch (const std::exception& e) {
-            Host::Log::Warningf("[Ads] {}", e.what());
-        }
-    }
+    DeregisterEach(*_bridge, {_messageHelper.OnLoaded(), _messageHelper.OnFailedToLoad(), _messageHelper.OnFailedToShow(),
+                              _messageHelper.OnClicked(), _messageHelper.OnClosed()});
 }
 
 void DefaultFullScreenAd::Destroy() {
@@ -284,10 +290,7 @@ void DefaultFullScreenAd::OnLoaded() {
     const bool loading = _loader.IsProcessing();
     _logger->Debug(fmt::format("{}: OnLoaded: prefix = {} id = {} loading = {}", kTag, _prefix, _adId, FlagName(loading)));
     auto token = Token().lock();
-    if (loading) {
-        _loader.Resolve(true);
-        DispatchLoadResult(AdLoadResult{_network, true, 0, std::nullopt});
-    }
+    if (auto result = EndLoad(_loader, _network, true)) DispatchLoadResult(*result);
     DispatchLoaded();
 }
 
@@ -296,10 +299,7 @@ void DefaultFullScreenAd::OnFailedToLoad(const std::string& message) {
     auto failure = ReadFailure(message, _messageHelper.OnFailedToLoad());
     _logger->Debug(fmt::format("{}: OnFailedToLoad: prefix = {} id = {} loading = {} message = {}", kTag, _prefix,
                                _adId, FlagName(loading), failure ? failure->message : std::string("(unreadable)")));
-    if (!loading) return;
-    _loader.Resolve(false);
-    DispatchLoadResult(AdLoadResult{_network, false, failure ? failure->code : -1,
-                                    failure ? failure->message : std::string("unreadable native failure")});
+    if (auto result = EndLoad(_loader, _network, false, failure)) DispatchLoadResult(*result);
 }
 
 void DefaultFullScreenAd::OnFailedToShow(const std::string& message) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ std::optional<NativeFailure> ReadFailure(std::string_view text, std::string_view
 void WarnOnce(std::string_view source, std::string_view reason, std::string_view text, std::string_view detail = {});
 /// Lets every pair be written once more (tests).
 void ForgetWarnings();
+/// Removes each tag's handler; a tag the bridge refuses is logged, and the rest still go.
+void DeregisterEach(IMessageBridge& bridge, std::initializer_list<std::string> tags);
+/// The bridge's asynchronous answer to `tag` read as a flag: true only for "true".
+Host::Task<bool> AskFlag(std::shared_ptr<IMessageBridge> bridge, std::string tag, std::string message);
 
 /// A banner's visibility, anchor, top-left position and size; every change is one native call.
 /// Positions are native screen pixels from the top-left corner, y down.

@@ -8,10 +8,6 @@
 namespace Plexo::Internal {
 namespace {
 
-Host::Task<bool> AskFlag(std::shared_ptr<IMessageBridge> bridge, std::string tag, std::string message) {
-    co_return Utils::ToBool(co_await bridge->CallAsync(tag, message));
-}
-
 Host::Task<std::string> AskText(std::shared_ptr<IMessageBridge> bridge, std::string tag) {
     co_return co_await bridge->CallAsync(tag, "");
 }
@@ -146,27 +142,10 @@ void AppsFlyer::SetStopTracking(bool enabled) { _bridge->Call(kSetStopTracking, 
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
-    PluginManager::RegisterPlugin<IAdColony>(
-        AdColony::kTag,
-        [](auto bridge, auto logger, auto destroyer) -> std::shared_ptr<IPlugin> {
-            return std::make_shared<AdColony>(std::move(bridge), std::move(logger), std::move(destroyer));
-        },
-        [](auto, auto, auto) -> std::shared_ptr<IPlugin> { return std::make_shared<AdColonyImplEditor>(); });
-    PluginManager::RegisterPlugin<IAdjust>(
-        Adjust::kTag,
-        [](auto bridge, auto logger, auto destroyer) -> std::shared_ptr<IPlugin> {
-            return std::make_shared<Adjust>(std::move(bridge), std::move(logger), std::move(destroyer));
-        },
-        [](auto, auto, auto) -> std::shared_ptr<IPlugin> { return std::make_shared<AdjustImplEditor>(); });
-    PluginManager::RegisterPlugin<IAppsFlyer>(
-        AppsFlyer::kTag,
-        [](auto bridge, auto logger, auto destroyer) -> std::shared_ptr<IPlugin> {
-            return std::make_shared<AppsFlyer>(std::move(bridge), std::move(logger), std::move(destroyer));
-        },
-        [](auto, auto, auto) -> std::shared_ptr<IPlugin> { return std::make_shared<AppsFlyerImplEditor>(); });
-    return true;
-}();
+[[maybe_unused]] const bool kRegistered =
+    PluginManager::RegisterPlugin<IAdColony, AdColony, AdColonyImplEditor>(AdColony::kTag) &&
+    PluginManager::RegisterPlugin<IAdjust, Adjust, AdjustImplEditor>(Adjust::kTag) &&
+    PluginManager::RegisterPlugin<IAppsFlyer, AppsFlyer, AppsFlyerImplEditor>(AppsFlyer::kTag);
 
 }  // namespace
 }  // namespace Plexo::Internal

@@ -61,10 +61,6 @@ const char* NameOf(IronSourceBannerAdSize size) {
     return "Unknown";
 }
 
-Host::Task<bool> AskFlag(std::shared_ptr<IMessageBridge> bridge, std::string tag, std::string message) {
-    co_return Utils::ToBool(co_await bridge->CallAsync(tag, message));
-}
-
 using Kind = IronSourceCore::Kind;
 
 }  // namespace
@@ -199,15 +195,9 @@ IronSource::~IronSource() {
 void IronSource::Deregister() {
     if (!_registered) return;
     _registered = false;
-    for (const char* tag : {kOnInterstitialAdLoaded, kOnInterstitialAdFailedToLoad, kOnInterstitialAdFailedToShow,
-                            kOnInterstitialAdClicked, kOnInterstitialAdClosed, kOnRewardedAdLoaded,
-                            kOnRewardedAdFailedToShow, kOnRewardedAdClicked, kOnRewardedAdClosed}) {
-        try {
-            _core->bridge->DeregisterHandler(tag);
-        } catch (const std::exception& e) {
-            Host::Log::Warningf("[Ads] {}", e.what());
-        }
-    }
+    DeregisterEach(*_core->bridge, {kOnInterstitialAdLoaded, kOnInterstitialAdFailedToLoad, kOnInterstitialAdFailedToShow,
+                                    kOnInterstitialAdClicked, kOnInterstitialAdClosed, kOnRewardedAdLoaded,
+                                    kOnRewardedAdFailedToShow, kOnRewardedAdClicked, kOnRewardedAdClosed});
 }
 
 Host::Task<bool> IronSource::Initialize(const std::string& appKey) { return AskFlag(_core->bridge, kInitialize, appKey); }
@@ -273,12 +263,8 @@ std::shared_ptr<IFullScreenAd> IronSourceImplEditor::CreateRewardedAd(const std:
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = PluginManager::RegisterPlugin<IIronSource>(
-    IronSource::kTag,
-    [](auto bridge, auto logger, auto destroyer) -> std::shared_ptr<IPlugin> {
-        return std::make_shared<IronSource>(std::move(bridge), std::move(logger), std::move(destroyer));
-    },
-    [](auto, auto, auto) -> std::shared_ptr<IPlugin> { return std::make_shared<IronSourceImplEditor>(); });
+[[maybe_unused]] const bool kRegistered =
+    PluginManager::RegisterPlugin<IIronSource, IronSource, IronSourceImplEditor>(IronSource::kTag);
 
 }  // namespace
 }  // namespace Plexo::Internal

@@ -11,10 +11,6 @@
 namespace Plexo::Internal {
 namespace {
 
-Host::Task<bool> AskFlag(std::shared_ptr<IMessageBridge> bridge, std::string tag, std::string message) {
-    co_return Utils::ToBool(co_await bridge->CallAsync(tag, message));
-}
-
 const char* NameOf(AdMobBannerAdSize size) {
     switch (size) {
         case AdMobBannerAdSize::Normal: return "Normal";
@@ -216,18 +212,9 @@ std::shared_ptr<IFullScreenAd> FacebookAdsImplEditor::CreateRewardedAd(const std
 
 namespace {
 
-template <typename Interface, typename Device, typename Editor>
-bool Register(const char* name) {
-    return PluginManager::RegisterPlugin<Interface>(
-        name,
-        [](auto bridge, auto logger, auto destroyer) -> std::shared_ptr<IPlugin> {
-            return std::make_shared<Device>(std::move(bridge), std::move(logger), std::move(destroyer));
-        },
-        [](auto, auto, auto) -> std::shared_ptr<IPlugin> { return std::make_shared<Editor>(); });
-}
-
-[[maybe_unused]] const bool kRegistered = Register<IAdMob, AdMob, AdMobImplEditor>(AdMob::kTag) &&
-                                          Register<IFacebookAds, FacebookAds, FacebookAdsImplEditor>(FacebookAds::kTag);
+[[maybe_unused]] const bool kRegistered =
+    PluginManager::RegisterPlugin<IAdMob, AdMob, AdMobImplEditor>(AdMob::kTag) &&
+    PluginManager::RegisterPlugin<IFacebookAds, FacebookAds, FacebookAdsImplEditor>(FacebookAds::kTag);
 
 }  // namespace
 }  // namespace Plexo::Internal

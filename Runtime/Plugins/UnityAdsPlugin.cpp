@@ -132,14 +132,6 @@ std::optional<UnityAds::OnClosedResponse> UnityAds::OnClosedResponse::FromJson(s
     return OnClosedResponse{std::move(event->second), FlagMember(event->first, "rewarded")};
 }
 
-namespace {
-
-Host::Task<bool> AskFlag(std::shared_ptr<IMessageBridge> bridge, std::string tag, std::string message) {
-    co_return Utils::ToBool(co_await bridge->CallAsync(tag, message));
-}
-
-}  // namespace
-
 // ---- UnityFullScreenAd ------------------------------------------------------------------------
 
 UnityFullScreenAd::UnityFullScreenAd(std::shared_ptr<UnityAdsCore> core, std::string adId)
@@ -198,13 +190,7 @@ UnityAds::~UnityAds() {
 void UnityAds::Deregister() {
     if (!_registered) return;
     _registered = false;
-    for (const char* tag : {kOnLoaded, kOnFailedToShow, kOnClosed}) {
-        try {
-            _core->bridge->DeregisterHandler(tag);
-        } catch (const std::exception& e) {
-            Host::Log::Warningf("[Ads] {}", e.what());
-        }
-    }
+    DeregisterEach(*_core->bridge, {kOnLoaded, kOnFailedToShow, kOnClosed});
 }
 
 Host::Task<bool> UnityAds::Initialize(const std::string& gameId, bool testModeEnabled) {
@@ -258,12 +244,8 @@ std::shared_ptr<IFullScreenAd> UnityAdsImplEditor::CreateRewardedAd(const std::s
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = PluginManager::RegisterPlugin<IUnityAds>(
-    UnityAds::kTag,
-    [](auto bridge, auto logger, auto destroyer) -> std::shared_ptr<IPlugin> {
-        return std::make_shared<UnityAds>(std::move(bridge), std::move(logger), std::move(destroyer));
-    },
-    [](auto, auto, auto) -> std::shared_ptr<IPlugin> { return std::make_shared<UnityAdsImplEditor>(); });
+[[maybe_unused]] const bool kRegistered =
+    PluginManager::RegisterPlugin<IUnityAds, UnityAds, UnityAdsImplEditor>(UnityAds::kTag);
 
 }  // namespace
 }  // namespace Plexo::Internal

@@ -101,6 +101,20 @@ public:
         AddRow(typeid(T), std::move(name), std::move(device), std::move(editor));
         return true;
     }
+    /// RegisterPlugin with the usual factories: `Device` over the bridge, logger and destroyer,
+    /// and `Editor` made without them.
+    template <typename T, typename Device, typename Editor>
+    static bool RegisterPlugin(std::string name) {
+        return RegisterPlugin<T>(
+            std::move(name),
+            [](std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger, Destroyer destroyer)
+                -> std::shared_ptr<IPlugin> {
+                return std::make_shared<Device>(std::move(bridge), std::move(logger), std::move(destroyer));
+            },
+            [](std::shared_ptr<IMessageBridge>, std::shared_ptr<ILogger>, Destroyer) -> std::shared_ptr<IPlugin> {
+                return std::make_shared<Editor>();
+            });
+    }
 
     static void SetLogLevel(LogLevel level);
     static Host::Native::ObjectRef GetActivity();
