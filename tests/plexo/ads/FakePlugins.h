@@ -89,117 +89,90 @@ private:
     std::map<const IAd*, std::shared_ptr<FakeFullScreenAd>> fakes_;
 };
 
-class FakeAdMob final : public IAdMob {
+/// What the four fake networks share: the table under the network's name, the interstitial and
+/// rewarded creates, and Destroy through the plug-in manager's destroyer.
+template <typename Interface>
+class FakeNetwork : public Interface {
 public:
-    explicit FakeAdMob(PluginManager::Destroyer destroyer) : destroyer_(std::move(destroyer)) {}
-    Host::Task<bool> Initialize() override {
-        return PluginBook::Get().Initialize("ad_mob", "ad_mob.Initialize");
+    FakeNetwork(std::string network, PluginManager::Destroyer destroyer)
+        : table(network), network_(std::move(network)), destroyer_(std::move(destroyer)) {}
+
+    std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& id) override {
+        return table.FullScreen("interstitial", id);
     }
+    std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& id) override {
+        return table.FullScreen("rewarded", id);
+    }
+    void Destroy() override { destroyer_(); }
+
+    FakeAdTable table;
+
+protected:
+    /// Notes "<network>.<call>".
+    void Note(const std::string& call) const { PluginBook::Get().calls.push_back(network_ + "." + call); }
+    Host::Task<bool> Start(const std::string& call) const {
+        return PluginBook::Get().Initialize(network_, network_ + "." + call);
+    }
+
+private:
+    std::string network_;
+    PluginManager::Destroyer destroyer_;
+};
+
+class FakeAdMob final : public FakeNetwork<IAdMob> {
+public:
+    explicit FakeAdMob(PluginManager::Destroyer destroyer) : FakeNetwork("ad_mob", std::move(destroyer)) {}
+    Host::Task<bool> Initialize() override { return Start("Initialize"); }
     std::string GetEmulatorTestDeviceHash() override { return {}; }
-    void AddTestDevice(const std::string& hash) override {
-        PluginBook::Get().calls.push_back("ad_mob.AddTestDevice " + hash);
-    }
-    void OpenTestSuite() override { PluginBook::Get().calls.push_back("ad_mob.OpenTestSuite"); }
+    void AddTestDevice(const std::string& hash) override { Note("AddTestDevice " + hash); }
+    void OpenTestSuite() override { Note("OpenTestSuite"); }
     std::shared_ptr<IBannerAd> CreateBannerAd(const std::string& id, AdMobBannerAdSize size) override {
         return table.Banner(id, int(size));
     }
     std::shared_ptr<IFullScreenAd> CreateAppOpenAd(const std::string& id) override {
         return table.FullScreen("app_open", id);
     }
-    std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& id) override {
-        return table.FullScreen("interstitial", id);
-    }
     std::shared_ptr<IFullScreenAd> CreateRewardedInterstitialAd(const std::string& id) override {
         return table.FullScreen("rewarded_interstitial", id);
     }
-    std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& id) override {
-        return table.FullScreen("rewarded", id);
-    }
-    void Destroy() override { destroyer_(); }
-
-    FakeAdTable table{"ad_mob"};
-
-private:
-    PluginManager::Destroyer destroyer_;
 };
 
-class FakeFacebookAds final : public IFacebookAds {
+class FakeFacebookAds final : public FakeNetwork<IFacebookAds> {
 public:
-    explicit FakeFacebookAds(PluginManager::Destroyer destroyer) : destroyer_(std::move(destroyer)) {}
-    Host::Task<bool> Initialize() override {
-        return PluginBook::Get().Initialize("facebook_ads", "facebook_ads.Initialize");
-    }
+    explicit FakeFacebookAds(PluginManager::Destroyer destroyer) : FakeNetwork("facebook_ads", std::move(destroyer)) {}
+    Host::Task<bool> Initialize() override { return Start("Initialize"); }
     std::string GetTestDeviceHash() override { return {}; }
-    void AddTestDevice(const std::string& hash) override {
-        PluginBook::Get().calls.push_back("facebook_ads.AddTestDevice " + hash);
-    }
+    void AddTestDevice(const std::string& hash) override { Note("AddTestDevice " + hash); }
     void ClearTestDevices() override {}
     std::shared_ptr<IBannerAd> CreateBannerAd(const std::string& id, FacebookBannerAdSize size) override {
         return table.Banner(id, int(size));
     }
-    std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& id) override {
-        return table.FullScreen("interstitial", id);
-    }
-    std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& id) override {
-        return table.FullScreen("rewarded", id);
-    }
-    void Destroy() override { destroyer_(); }
-
-    FakeAdTable table{"facebook_ads"};
-
-private:
-    PluginManager::Destroyer destroyer_;
 };
 
 /// Like the real one, it holds one banner and gives it for any id.
-class FakeIronSource final : public IIronSource {
+class FakeIronSource final : public FakeNetwork<IIronSource> {
 public:
-    explicit FakeIronSource(PluginManager::Destroyer destroyer) : destroyer_(std::move(destroyer)) {}
-    Host::Task<bool> Initialize(const std::string& appKey) override {
-        return PluginBook::Get().Initialize("iron_source", "iron_source.Initialize " + appKey);
-    }
+    explicit FakeIronSource(PluginManager::Destroyer destroyer) : FakeNetwork("iron_source", std::move(destroyer)) {}
+    Host::Task<bool> Initialize(const std::string& appKey) override { return Start("Initialize " + appKey); }
     std::shared_ptr<IBannerAd> CreateBannerAd(const std::string& id, IronSourceBannerAdSize size) override {
         if (!banner_) banner_ = table.Banner(id, int(size));
         return banner_;
     }
-    std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& id) override {
-        return table.FullScreen("interstitial", id);
-    }
-    std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& id) override {
-        return table.FullScreen("rewarded", id);
-    }
-    void Destroy() override { destroyer_(); }
-
-    FakeAdTable table{"iron_source"};
 
 private:
-    PluginManager::Destroyer destroyer_;
     std::shared_ptr<IBannerAd> banner_;
 };
 
-class FakeUnityAds final : public IUnityAds {
+class FakeUnityAds final : public FakeNetwork<IUnityAds> {
 public:
-    explicit FakeUnityAds(PluginManager::Destroyer destroyer) : destroyer_(std::move(destroyer)) {}
+    explicit FakeUnityAds(PluginManager::Destroyer destroyer) : FakeNetwork("unity_ads", std::move(destroyer)) {}
     Host::Task<bool> Initialize(const std::string& gameId, bool testMode) override {
-        return PluginBook::Get().Initialize(
-            "unity_ads", "unity_ads.Initialize " + gameId + (testMode ? " test" : " live"));
+        return Start("Initialize " + gameId + (testMode ? " test" : " live"));
     }
     void SetDebugModeEnabled(bool) override {}
     std::shared_ptr<IBannerAd> CreateBannerAd(const std::string& id, UnityBannerAdSize size) override {
         return table.Banner(id, int(size));
     }
-    std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& id) override {
-        return table.FullScreen("interstitial", id);
-    }
-    std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& id) override {
-        return table.FullScreen("rewarded", id);
-    }
-    void Destroy() override { destroyer_(); }
-
-    FakeAdTable table{"unity_ads"};
-
-private:
-    PluginManager::Destroyer destroyer_;
 };
 
 /// A fixture with the four fake ad plug-ins in the plug-in table and no native half: each test
