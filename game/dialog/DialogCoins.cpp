@@ -6,6 +6,7 @@
 #include "game/dialog/DialogNotEnough.h"
 #include "game/dialog/DialogWaiting.h"
 #include "game/dialog/DialogWatchMore.h"
+#include "game/dialog/RewardedAd.h"
 #include "game/manager/AdsContoller.h"
 #include "game/manager/PendingServices.h"
 #include "game/manager/StoreManager.h"
@@ -123,12 +124,7 @@ void DialogCoins::OnAdsClicked(StoreItem) { OnAdsClicked(std::string("dialog_sho
 
 void DialogCoins::OnAdsClicked(const std::string& category) {
     lockScreen.Show(Canvas());
-    Host::Ref<DialogCoins> self(this);
-    Manager::AdsContoller::GetInstance().ShowRewardedAd(
-        Canvas(), category,
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
-        [self] { if (self) self->GetReward(); },
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
+    WatchRewardedAd<DialogCoins>(this, Canvas(), category, [](DialogCoins& dialog) { dialog.GetReward(); });
 }
 
 void DialogCoins::GetReward() {

@@ -7,6 +7,7 @@
 #include "game/dialog/DialogNotEnough.h"
 #include "game/dialog/DialogWaiting.h"
 #include "game/dialog/DialogWatchMore.h"
+#include "game/dialog/RewardedAd.h"
 #include "game/manager/AdsContoller.h"
 #include "game/manager/PendingServices.h"
 #include "game/manager/StoreManager.h"
@@ -85,12 +86,7 @@ void DialogGems::OnAdsClicked(int32_t) { OnAdsClicked(std::string("dialog_iap_sh
 
 void DialogGems::OnAdsClicked(const std::string& category) {
     lockScreen.Show(Canvas());
-    Host::Ref<DialogGems> self(this);
-    Manager::AdsContoller::GetInstance().ShowRewardedAd(
-        Canvas(), category,
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
-        [self] { if (self) self->GetReward(); },
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
+    WatchRewardedAd<DialogGems>(this, Canvas(), category, [](DialogGems& dialog) { dialog.GetReward(); });
 }
 
 void DialogGems::GetReward() {

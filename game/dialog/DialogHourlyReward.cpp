@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "game/dialog/DialogNotEnough.h"
+#include "game/dialog/RewardedAd.h"
 #include "game/manager/AdsContoller.h"
 #include "game/manager/BoosterStoreManager.h"
 #include "game/manager/HourlyDataManager.h"
@@ -125,12 +126,8 @@ void DialogHourlyReward::ResetHourlyGift() {
 }
 
 void DialogHourlyReward::GetReward(int32_t index) {
-    Host::Ref<DialogHourlyReward> self(this);
-    Manager::AdsContoller::GetInstance().ShowRewardedAd(
-        Canvas(), "dialog_hourly_gift",
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
-        [self, index] { if (self) self->OnWatchAdsCompleted(index); },
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
+    WatchRewardedAd<DialogHourlyReward>(this, Canvas(), "dialog_hourly_gift",
+                                        [index](DialogHourlyReward& dialog) { dialog.OnWatchAdsCompleted(index); });
 }
 
 int32_t DialogHourlyReward::GetAmountFromRandomInfos(const std::vector<RandomAmountInfo>& infos, float roll) {

@@ -6,6 +6,7 @@
 
 #include "engine/strategy/subscription/DefaultVipManager.h"
 #include "game/dialog/DialogNotEnough.h"
+#include "game/dialog/RewardedAd.h"
 #include "game/manager/AdsContoller.h"
 #include "game/manager/BoosterStoreManager.h"
 #include "game/manager/ConfigKey.h"
@@ -256,15 +257,11 @@ void DialogSubscriptionGift::OnGiftTabClicked(SubscriptionGiftTab* tab, const Re
 }
 
 void DialogSubscriptionGift::WatchForDouble(SubscriptionGiftTab* tab, const RewardInfo& info) {
-    Host::Ref<DialogSubscriptionGift> self(this);
     Host::Ref<SubscriptionGiftTab> tabRef(tab);
-    Manager::AdsContoller::GetInstance().ShowRewardedAd(
-        Canvas(), "dialog_subscription",
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
-        [self, tabRef, info] {
-            if (self && tabRef) self->OnReceiveReward(tabRef.Get(), info, true);
-        },
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
+    WatchRewardedAd<DialogSubscriptionGift>(this, Canvas(), "dialog_subscription",
+                                            [tabRef, info](DialogSubscriptionGift& dialog) {
+                                                if (tabRef) dialog.OnReceiveReward(tabRef.Get(), info, true);
+                                            });
 }
 
 void DialogSubscriptionGift::OnReceiveReward(SubscriptionGiftTab* tab, const RewardInfo& info, bool doubleReward) {
