@@ -11,6 +11,7 @@
 
 #include "game/launcher/Launcher.h"
 #include "game/launcher/AssetsCopy.h"
+#include "game/launcher/LaunchKit.h"
 #include "game/manager/ServiceUtils.h"
 #include "host/core/Log.h"
 #include "host/core/Paths.h"
@@ -31,34 +32,10 @@ namespace fs = std::filesystem;
 using Ironvale::Manager::ServiceUtils;
 
 /// One launch of the first scene, headless, over the given data and assets folders.
-class LaunchOver {
+class LaunchOver : public Ironvale::Testing::Launch {
 public:
-    LaunchOver(const fs::path& data, const fs::path& assets) {
-        Host::Paths::SetDataDir(data);
-        Host::Paths::SetAssetsDir(assets);
-        Host::Resources::ClearCache();
-        Host::Preferences::Open(data / "prefs.db");
-        Host::Notify::NotificationScheduler::SetFile(data / "notifications.json");
-        Host::Render::Screen::Reset();
-        Host::UI::EventSystem::Reset();
-        Host::I18n::Catalogue::Reset();
-        ServiceUtils::ResetForTests();
-        Host::Native::DesktopNativeHalf::Install();
-        driver = std::make_unique<Host::HeadlessDriver>(1.0f / 30.0f);
-        EXPECT_TRUE(Host::SceneManager::LoadSceneNow("Launcher"));
-    }
-    ~LaunchOver() {
-        driver.reset();
-        ServiceUtils::ResetForTests();
-        Host::Native::DesktopNativeHalf::Uninstall();
-        Host::Notify::NotificationScheduler::SetFile({});
-        Host::Preferences::Close();
-        Host::Paths::SetAssetsDir({});
-        Host::Resources::ClearCache();
-        Host::Paths::SetDataDir({});
-    }
+    LaunchOver(const fs::path& data, const fs::path& assets) : Launch(data, assets) {}
 
-    Launcher* launcher() const { return Host::Runtime::Current().FindObjectOfType<Launcher>(); }
     /// Runs until the start-up routine has ended, well or not.
     bool RunStartUp() {
         return driver->RunUntil(
@@ -68,19 +45,9 @@ public:
             },
             600);
     }
-
-    std::unique_ptr<Host::HeadlessDriver> driver;
 };
 
-std::vector<int> ProgressValues(const Host::LogCapture& log) {
-    std::vector<int> values;
-    const std::regex line(R"(\[Launcher\] progress (\d+))");
-    for (const auto& e : log.Entries()) {
-        std::smatch m;
-        if (std::regex_search(e.message, m, line)) values.push_back(std::stoi(m[1]));
-    }
-    return values;
-}
+using Ironvale::Testing::ProgressValues;
 
 TEST(LauncherStartUpErrorTest, ABrokenShippedTableStopsTheBarAndIsShownOnTheScreen) {
     struct Case {

@@ -10,6 +10,7 @@
 #include "engine/manager/IRecord.h"
 #include "game/ModuleEmpire.h"
 #include "game/Record.h"
+#include "game/launcher/LaunchKit.h"
 #include "game/launcher/Loading.h"
 #include "game/manager/BonusManager.h"
 #include "game/manager/GameDifficultManager.h"
@@ -42,48 +43,19 @@ HOST_REGISTER_COMPONENT(BootReady, "BootReady");
 using Ironvale::Manager::ServiceUtils;
 
 /// One launch of the game from its first scene, headless, on the data folder of the test.
-class LauncherRun {
+class LauncherRun : public Ironvale::Testing::Launch {
 public:
-    explicit LauncherRun(const std::filesystem::path& data) {
-        Host::Paths::SetDataDir(data);
-        Host::Preferences::Open(data / "prefs.db");
-        Host::Notify::NotificationScheduler::SetFile(data / "notifications.json");
-        Host::Render::Screen::Reset();
-        Host::UI::EventSystem::Reset();
-        Host::I18n::Catalogue::Reset();
-        ServiceUtils::ResetForTests();
-        Host::Native::DesktopNativeHalf::Install();
-        driver = std::make_unique<Host::HeadlessDriver>(1.0f / 30.0f);
-        EXPECT_TRUE(Host::SceneManager::LoadSceneNow("Launcher"));
-    }
-    ~LauncherRun() {
-        driver.reset();
-        Host::Native::DesktopNativeHalf::Uninstall();
-        Host::Notify::NotificationScheduler::SetFile({});
-        Host::Preferences::Close();
-        Host::Paths::SetDataDir({});
-    }
+    using Launch::Launch;
 
-    Launcher* launcher() const { return Host::Runtime::Current().FindObjectOfType<Launcher>(); }
     /// Runs until the start-up has ended and the buttons have zoomed in.
     bool StartUp() {
         bool done = driver->RunUntil([this] { return launcher() && launcher()->StartUpDone(); }, 600);
         driver->RunFrames(40);  // the bar slides away (0.5 s), the buttons zoom (0.7 s)
         return done;
     }
-
-    std::unique_ptr<Host::HeadlessDriver> driver;
 };
 
-std::vector<int> ProgressValues(const Host::LogCapture& log) {
-    std::vector<int> values;
-    std::regex line(R"(\[Launcher\] progress (\d+))");
-    for (const auto& e : log.Entries()) {
-        std::smatch m;
-        if (std::regex_search(e.message, m, line)) values.push_back(std::stoi(m[1]));
-    }
-    return values;
-}
+using Ironvale::Testing::ProgressValues;
 
 TEST(LauncherTest, ProgressWidthsHaveAFloorOf20) {
     const std::pair<int, float> cases[] = {{0, 0}, {1, 20}, {3, 20}, {4, 21.52f}, {50, 269}, {100, 538}};
