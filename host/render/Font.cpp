@@ -13,6 +13,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "host/core/Log.h"
+#include "host/core/Utf8.h"
 
 namespace Host::Render {
 namespace {
@@ -100,20 +101,6 @@ TTF_Font* OpenFont(int style, int fileIndex, int px) {
     return font;
 }
 
-/// Decodes one code point; advances `i`. Bad bytes come out as U+FFFD.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-    auto b = static_cast<unsigned char>(s[i++]);
-    if (b < 0x80) return b;
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t cp = b & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
 /// Runs of text that one font file covers, so characters a font lacks come from a fallback.
 struct FontRun {
     int fileIndex;
@@ -126,7 +113,7 @@ std::vector<FontRun> SplitByFont(std::string_view text, int style, int px) {
     size_t i = 0;
     while (i < text.size()) {
         size_t start = i;
-        char32_t cp = NextCodePoint(text, i);
+        char32_t cp = Host::NextCodePoint(text, i);
         int chosen = 0;
         if (cp >= 0x80) {
             for (int f = 0; f < static_cast<int>(files.size()); ++f) {

@@ -8,6 +8,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
 #include "host/core/TempDir.h"
+#include "host/core/Utf8.h"
 #include "host/core/Time.h"
 #include "host/i18n/Catalogue.h"
 #include "host/render/DrawList.h"
@@ -23,19 +24,6 @@ namespace {
 using Ironvale::Dialog::DialogLangue;
 
 constexpr const char* kCodes[] = {"de", "en", "fr", "id", "it", "ja", "ko", "pt", "ru", "tr", "vi", "zh"};
-
-std::u32string CodePoints(const std::string& s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-        char32_t cp = extra ? b & (0x3F >> extra) : b;
-        for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += 1 + extra;
-    }
-    return out;
-}
 
 class DialogLangueTest : public ::testing::Test {
 protected:
@@ -106,7 +94,7 @@ TEST_F(DialogLangueTest, DrawsTheJapaneseKoreanAndChineseNamesWithAFontThatHasTh
         const std::string& text = label->gameObject()->GetComponent<Host::UI::Text>()->text();
         EXPECT_EQ(text, Launcher::LanguageName(code));
         // Every character has a glyph in one of the fonts (none would draw as an empty box).
-        for (char32_t ch : CodePoints(text)) EXPECT_GT(Host::Render::Fonts::GlyphAdvance(ch, 26), 0) << int(ch);
+        for (char32_t ch : Host::CodePoints(text)) EXPECT_GT(Host::Render::Fonts::GlyphAdvance(ch, 26), 0) << int(ch);
         // The label's dark ink covers a fair part of its box on the light button.
         auto corners = static_cast<Host::UI::RectTransform*>(label)->GetWorldCorners();
         Host::Vector2 a = canvas->CanvasToScreenPoint(corners[0]), b = canvas->CanvasToScreenPoint(corners[2]);

@@ -6,6 +6,7 @@
 
 #include "game/dialog/DialogMercenary.h"
 #include "host/core/TempDir.h"
+#include "host/core/Utf8.h"
 #include "host/render/DrawList.h"
 #include "host/render/PictureChecks.h"
 #include "host/render/SdlRenderer.h"
@@ -20,19 +21,6 @@ using Host::Color;
 const Color kGreen{0.33f, 0.63f, 0.24f, 1}, kGold{0.96f, 0.72f, 0.22f, 1}, kBlue{0.24f, 0.46f, 0.74f, 1};
 const Color kCountdown{0.24f, 0.15f, 0.08f, 1};
 
-std::u32string CodePoints(const std::string& s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-        char32_t cp = extra ? b & (0x3F >> extra) : b;
-        for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += 1 + extra;
-    }
-    return out;
-}
-
 class UpgradePicturesTest : public UpgradeScreenTest {
 protected:
     /// Draws the frame, writes it and reads it back.
@@ -46,7 +34,7 @@ protected:
     /// Every character of every text under `root` has a glyph in the fonts.
     static void ExpectGlyphs(Host::GameObject* root) {
         for (auto* text : root->GetComponentsInChildren<Host::UI::Text>())
-            for (char32_t ch : CodePoints(text->text())) {
+            for (char32_t ch : Host::CodePoints(text->text())) {
                 if (ch > ' ') {
                     EXPECT_GT(Host::Render::Fonts::GlyphAdvance(ch, 20), 0) << text->text();
                 }

@@ -37,4 +37,21 @@ TEST(Utf8Test, APrefixNeverSplitsACharacter) {
     }
 }
 
+TEST(Utf8Test, CodePointsDecodeEachLengthAndTurnBadBytesIntoReplacements) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"ascii", "ab", U"ab"},
+        {"two, three and four bytes", "\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80", U"\u00E9\u3042\U0001F600"},
+        {"a stray continuation byte", "a\x80" "b", U"a\uFFFDb"},
+        {"a sequence cut by the end", "a\xE3\x81", U"a\uFFFD"},
+        {"a sequence cut by a new letter", "\xE3\x81z", U"\uFFFDz"},
+        {"empty", "", U""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Host::CodePoints(c.text), c.expected) << c.name;
+}
+
 }  // namespace
