@@ -57,8 +57,7 @@ protected:
     }
     template <typename T>
     std::shared_ptr<T> MakeStore() {
-        auto service = std::make_shared<T>(data);
-        EXPECT_TRUE(service->Initialize().Result());
+        auto service = Make<T>();
         ServiceLocator::Register(service);
         return service;
     }

@@ -19,15 +19,7 @@ namespace {
 
 using Manager::StoredTime;
 
-class EconomyRecordsTest : public ShellTest {
-protected:
-    template <typename T>
-    std::shared_ptr<T> Make() {
-        auto service = std::make_shared<T>(data);
-        EXPECT_TRUE(service->Initialize().Result());
-        return service;
-    }
-};
+class EconomyRecordsTest : public ShellTest {};
 
 // --- bonuses -----------------------------------------------------------------------------------
 

@@ -56,6 +56,14 @@ protected:
         Host::Log::SetConsoleEnabled(true);
     }
 
+    /// A store of type T over the current preferences, initialised.
+    template <typename T>
+    std::shared_ptr<T> Make() {
+        auto service = std::make_shared<T>(data);
+        EXPECT_TRUE(service->Initialize().Result());
+        return service;
+    }
+
     /// A wallet initialised over the current preferences and registered as "StoreManager".
     std::shared_ptr<Manager::DefaultStoreManager> MakeWallet() {
         auto wallet = std::make_shared<Manager::DefaultStoreManager>(data, config);

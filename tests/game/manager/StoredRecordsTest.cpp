@@ -31,13 +31,6 @@ using Manager::StoredTime;
 
 class StoredRecordsTest : public ShellTest {
 protected:
-    template <typename T>
-    std::shared_ptr<T> Make() {
-        auto service = std::make_shared<T>(data);
-        EXPECT_TRUE(service->Initialize().Result());
-        return service;
-    }
-
     struct Row {
         std::string key;
         // Loads the store that owns the key and describes what it holds.

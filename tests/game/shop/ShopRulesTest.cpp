@@ -31,12 +31,6 @@ using Shop::HourlyGift;
 
 class ShopRulesTest : public ShellTest {
 protected:
-    template <typename T>
-    std::shared_ptr<T> Make() {
-        auto service = std::make_shared<T>(data);
-        EXPECT_TRUE(service->Initialize().Result());
-        return service;
-    }
     /// Quits and starts again over the same preferences.
     void Restart() {
         Host::Preferences::Close();
