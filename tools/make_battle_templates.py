@@ -302,34 +302,28 @@ def catapult_explosion():
     }
 
 
-def healee():
+def pooled_effect(name, entity, dealer, look):
+    """A pooled effect dealing its side's blow where its skeleton plays."""
     return {
-        "name": "Healee",
+        "name": name,
         "components": [
-            {"type": "Entity"},
+            {"type": entity},
             {"type": "Updater"},
             {"type": "FactionComponent"},
-            {"type": "HealerDamageDealer"},
-            {"type": "Poolable", "PoolId": "Healee"},
+            {"type": dealer},
+            {"type": "Poolable", "PoolId": name},
             {"type": "SpineAnimation", "skeletonAnimation": "Skeleton"},
         ],
-        "children": [skeleton("Skeletons/HealEffect", "", 2)],
+        "children": [skeleton(look, "", 2)],
     }
+
+
+def healee():
+    return pooled_effect("Healee", "Entity", "HealerDamageDealer", "Skeletons/HealEffect")
 
 
 def magic():
-    return {
-        "name": "Magic",
-        "components": [
-            {"type": "Magic"},
-            {"type": "Updater"},
-            {"type": "FactionComponent"},
-            {"type": "MagicDamageDealer"},
-            {"type": "Poolable", "PoolId": "Magic"},
-            {"type": "SpineAnimation", "skeletonAnimation": "Skeleton"},
-        ],
-        "children": [skeleton("Skeletons/MagicBurst", "", 2)],
-    }
+    return pooled_effect("Magic", "Magic", "MagicDamageDealer", "Skeletons/MagicBurst")
 
 
 def laser_ray():
