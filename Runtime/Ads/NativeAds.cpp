@@ -102,7 +102,8 @@ void BannerAdHelper::SetVisible(bool visible) {
 }
 
 void BannerAdHelper::SetPositionTopLeft(Host::Vector2 position) {
-    _bridge->Call(_helper.SetPosition(), SetPositionTopLeftRequest{Truncate(position.x), Truncate(position.y)}.ToJson());
+    _bridge->Call(_helper.SetPosition(),
+                  SetPositionTopLeftRequest{Truncate(position.x), Truncate(position.y)}.ToJson());
     _position = position;
 }
 
@@ -253,8 +254,9 @@ DefaultFullScreenAd::~DefaultFullScreenAd() {
 void DefaultFullScreenAd::Deregister() {
     if (!_registered) return;
     _registered = false;
-    DeregisterEach(*_bridge, {_messageHelper.OnLoaded(), _messageHelper.OnFailedToLoad(), _messageHelper.OnFailedToShow(),
-                              _messageHelper.OnClicked(), _messageHelper.OnClosed()});
+    DeregisterEach(*_bridge,
+                   {_messageHelper.OnLoaded(), _messageHelper.OnFailedToLoad(),
+                    _messageHelper.OnFailedToShow(), _messageHelper.OnClicked(), _messageHelper.OnClosed()});
 }
 
 void DefaultFullScreenAd::Destroy() {

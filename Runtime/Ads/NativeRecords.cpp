@@ -20,13 +20,6 @@ std::optional<Record> ReadPair(std::string_view text, std::string_view source, c
     return Record{*a, *b};
 }
 
-std::string PairJson(const char* first, int32_t a, const char* second, int32_t b) {
-    Host::Json::OrderedJson json;
-    json[first] = a;
-    json[second] = b;
-    return Host::Json::Dump(json);
-}
-
 }  // namespace
 
 std::optional<Host::Json::OrderedJson> ReadJsonObject(std::string_view text, std::string_view source) {
@@ -60,24 +53,25 @@ bool FlagMember(const Host::Json::OrderedJson& json, const char* name) {
     return it != json.end() && it->is_boolean() && it->get<bool>();
 }
 
-std::string SetPositionTopLeftRequest::ToJson() const { return PairJson("x", x, "y", y); }
+std::string SetPositionTopLeftRequest::ToJson() const {
+    return Host::Json::Dump(Host::Json::OrderedJson::object({{"x", x}, {"y", y}}));
+}
 
 std::optional<SetPositionTopLeftRequest> SetPositionTopLeftRequest::FromJson(std::string_view text,
                                                                              std::string_view source) {
     return ReadPair<SetPositionTopLeftRequest>(text, source, "x", "y", "a position needs whole \"x\" and \"y\"");
 }
 
-std::string SetSizeRequest::ToJson() const { return PairJson("width", width, "height", height); }
+std::string SetSizeRequest::ToJson() const {
+    return Host::Json::Dump(Host::Json::OrderedJson::object({{"width", width}, {"height", height}}));
+}
 
 std::optional<SetSizeRequest> SetSizeRequest::FromJson(std::string_view text, std::string_view source) {
     return ReadPair<SetSizeRequest>(text, source, "width", "height", "a size needs whole \"width\" and \"height\"");
 }
 
 std::string CreateBannerAdRequest::ToJson() const {
-    Host::Json::OrderedJson json;
-    json["adId"] = adId;
-    json["adSize"] = adSize;
-    return Host::Json::Dump(json);
+    return Host::Json::Dump(Host::Json::OrderedJson::object({{"adId", adId}, {"adSize", adSize}}));
 }
 
 std::optional<CreateBannerAdRequest> CreateBannerAdRequest::FromJson(std::string_view text, std::string_view source) {
@@ -92,7 +86,9 @@ std::optional<CreateBannerAdRequest> CreateBannerAdRequest::FromJson(std::string
     return CreateBannerAdRequest{std::move(*adId), *adSize};
 }
 
-std::string GetBannerAdSizeResponse::ToJson() const { return PairJson("width", width, "height", height); }
+std::string GetBannerAdSizeResponse::ToJson() const {
+    return Host::Json::Dump(Host::Json::OrderedJson::object({{"width", width}, {"height", height}}));
+}
 
 std::optional<GetBannerAdSizeResponse> GetBannerAdSizeResponse::FromJson(std::string_view text,
                                                                          std::string_view source) {

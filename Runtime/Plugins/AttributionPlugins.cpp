@@ -17,11 +17,7 @@ Host::Task<std::string> AskText(std::shared_ptr<IMessageBridge> bridge, std::str
 // ---- records ----------------------------------------------------------------------------------
 
 std::string AdColony::InitializeRequest::ToJson() const {
-    Host::Json::OrderedJson json;
-    json["appId"] = appId;
-    json["zoneIds"] = Host::Json::OrderedJson::array();
-    for (const std::string& zone : zoneIds) json["zoneIds"].push_back(zone);
-    return Host::Json::Dump(json);
+    return Host::Json::Dump(Host::Json::OrderedJson::object({{"appId", appId}, {"zoneIds", zoneIds}}));
 }
 
 std::optional<AdColony::InitializeRequest> AdColony::InitializeRequest::FromJson(std::string_view text,
@@ -45,12 +41,11 @@ std::optional<AdColony::InitializeRequest> AdColony::InitializeRequest::FromJson
 }
 
 std::string Adjust::InitializeRequest::ToJson() const {
-    Host::Json::OrderedJson json;
-    json["token"] = token ? Host::Json::OrderedJson(*token) : Host::Json::OrderedJson(nullptr);
-    json["environment"] = environment;
-    json["logLevel"] = logLevel;
-    json["eventBufferingEnabled"] = eventBufferingEnabled;
-    return Host::Json::Dump(json);
+    const auto tokenJson = token ? Host::Json::OrderedJson(*token) : Host::Json::OrderedJson(nullptr);
+    return Host::Json::Dump(Host::Json::OrderedJson::object({{"token", tokenJson},
+                                                             {"environment", environment},
+                                                             {"logLevel", logLevel},
+                                                             {"eventBufferingEnabled", eventBufferingEnabled}}));
 }
 
 std::optional<Adjust::InitializeRequest> Adjust::InitializeRequest::FromJson(std::string_view text,
@@ -69,10 +64,7 @@ std::optional<Adjust::InitializeRequest> Adjust::InitializeRequest::FromJson(std
 }
 
 std::string AppsFlyer::InitializeRequest::ToJson() const {
-    Host::Json::OrderedJson json;
-    json["devKey"] = devKey;
-    json["iosAppId"] = iosAppId;
-    return Host::Json::Dump(json);
+    return Host::Json::Dump(Host::Json::OrderedJson::object({{"devKey", devKey}, {"iosAppId", iosAppId}}));
 }
 
 std::optional<AppsFlyer::InitializeRequest> AppsFlyer::InitializeRequest::FromJson(std::string_view text,

@@ -195,9 +195,10 @@ IronSource::~IronSource() {
 void IronSource::Deregister() {
     if (!_registered) return;
     _registered = false;
-    DeregisterEach(*_core->bridge, {kOnInterstitialAdLoaded, kOnInterstitialAdFailedToLoad, kOnInterstitialAdFailedToShow,
-                                    kOnInterstitialAdClicked, kOnInterstitialAdClosed, kOnRewardedAdLoaded,
-                                    kOnRewardedAdFailedToShow, kOnRewardedAdClicked, kOnRewardedAdClosed});
+    DeregisterEach(*_core->bridge,
+                   {kOnInterstitialAdLoaded, kOnInterstitialAdFailedToLoad, kOnInterstitialAdFailedToShow,
+                    kOnInterstitialAdClicked, kOnInterstitialAdClosed, kOnRewardedAdLoaded,
+                    kOnRewardedAdFailedToShow, kOnRewardedAdClicked, kOnRewardedAdClosed});
 }
 
 Host::Task<bool> IronSource::Initialize(const std::string& appKey) { return AskFlag(_core->bridge, kInitialize, appKey); }
@@ -208,8 +209,8 @@ std::shared_ptr<IBannerAd> IronSource::CreateBannerAd(const std::string& adId, I
     const auto sizeValue = static_cast<int32_t>(adSize);
     if (!Utils::ToBool(_core->bridge->Call(kCreateBannerAd, CreateBannerAdRequest{adId, sizeValue}.ToJson())))
         return nullptr;
-    auto size =
-        GetBannerAdSizeResponse::FromJson(_core->bridge->Call(kGetBannerAdSize, std::to_string(sizeValue)), kGetBannerAdSize);
+    auto size = GetBannerAdSizeResponse::FromJson(
+        _core->bridge->Call(kGetBannerAdSize, std::to_string(sizeValue)), kGetBannerAdSize);
     if (!size) {
         _core->bridge->Call(kDestroyAd, adId);
         return nullptr;

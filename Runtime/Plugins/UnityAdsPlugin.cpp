@@ -86,10 +86,8 @@ std::optional<std::pair<Host::Json::OrderedJson, std::string>> ReadEvent(std::st
 // ---- records ----------------------------------------------------------------------------------
 
 std::string UnityAds::InitializeRequest::ToJson() const {
-    Host::Json::OrderedJson json;
-    json["gameId"] = gameId;
-    json["testModeEnabled"] = testModeEnabled;
-    return Host::Json::Dump(json);
+    return Host::Json::Dump(
+        Host::Json::OrderedJson::object({{"gameId", gameId}, {"testModeEnabled", testModeEnabled}}));
 }
 
 std::optional<UnityAds::InitializeRequest> UnityAds::InitializeRequest::FromJson(std::string_view text,
@@ -105,10 +103,7 @@ std::optional<UnityAds::InitializeRequest> UnityAds::InitializeRequest::FromJson
 }
 
 std::string UnityAds::OnFailedToShowResponse::ToJson() const {
-    Host::Json::OrderedJson json;
-    json["ad_id"] = ad_id;
-    json["message"] = message;
-    return Host::Json::Dump(json);
+    return Host::Json::Dump(Host::Json::OrderedJson::object({{"ad_id", ad_id}, {"message", message}}));
 }
 
 std::optional<UnityAds::OnFailedToShowResponse> UnityAds::OnFailedToShowResponse::FromJson(std::string_view text,
@@ -119,10 +114,7 @@ std::optional<UnityAds::OnFailedToShowResponse> UnityAds::OnFailedToShowResponse
 }
 
 std::string UnityAds::OnClosedResponse::ToJson() const {
-    Host::Json::OrderedJson json;
-    json["ad_id"] = ad_id;
-    json["rewarded"] = rewarded;
-    return Host::Json::Dump(json);
+    return Host::Json::Dump(Host::Json::OrderedJson::object({{"ad_id", ad_id}, {"rewarded", rewarded}}));
 }
 
 std::optional<UnityAds::OnClosedResponse> UnityAds::OnClosedResponse::FromJson(std::string_view text,

@@ -26,7 +26,8 @@ float ReadDelayMinutes() {
 void HourlyRewardSaveData::SetStartTime(Ticks now) {
     time = ReadDelayMinutes();
     startTime = now;
-    const auto delay = static_cast<Ticks>(std::llround(static_cast<double>(time) * Manager::StoredTime::TicksPerMinute));
+    const auto delay =
+        static_cast<Ticks>(std::llround(static_cast<double>(time) * Manager::StoredTime::TicksPerMinute));
     // A start near the latest moment ends there rather than wrapping round.
     endTime = now > Manager::StoredTime::MaxValue - delay ? Manager::StoredTime::MaxValue : now + delay;
 }
