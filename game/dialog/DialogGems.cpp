@@ -11,6 +11,7 @@
 #include "game/manager/AdsContoller.h"
 #include "game/manager/PendingServices.h"
 #include "game/manager/StoreManager.h"
+#include "game/shop/FreeQuota.h"
 #include "host/core/Log.h"
 #include "host/i18n/Catalogue.h"
 #include "host/scene/ComponentRegistry.h"
@@ -97,12 +98,7 @@ void DialogGems::GetReward() {
         lockScreen.Hide();
         return;
     }
-    int32_t amount = 0;
-    try {
-        amount = std::max(wallet->GetGemsPackage(kFreeGemAds).Amount, 0);
-    } catch (const std::exception& e) {
-        Host::Log::Warningf("[DialogGems] {}", e.what());
-    }
+    const int32_t amount = Shop::FreeGemsAmount(*wallet, "DialogGems");
     row->OnReceiveReward();
     wallet->SetGems(static_cast<int32_t>(std::min<int64_t>(int64_t(wallet->Gems()) + amount, INT32_MAX)));
     if (row->IsAvailable())

@@ -4,6 +4,7 @@
 
 #include "game/manager/PendingServices.h"
 #include "game/manager/StoreManager.h"
+#include "game/shop/FreeQuota.h"
 #include "host/i18n/Catalogue.h"
 #include "host/scene/ComponentRegistry.h"
 
@@ -47,14 +48,8 @@ void DialogWatchMore::Awake() {
     DialogBase::Awake();
     Bind(this);
     if (auto* t = description.Get()) t->SetText(Host::I18n::Catalogue::Get("watch_more_gems"));
-    int32_t amount = 0;
-    if (auto wallet = Manager::PendingServices::TryResolve<Manager::StoreManager>()) {
-        try {
-            amount = wallet->GetGemsPackage(1).Amount;
-        } catch (const std::exception& e) {
-            Host::Log::Warningf("[DialogWatchMore] {}", e.what());
-        }
-    }
+    auto wallet = Manager::PendingServices::TryResolve<Manager::StoreManager>();
+    const int32_t amount = wallet ? Shop::FreeGemsAmount(*wallet, "DialogWatchMore") : 0;
     if (auto* t = amountText.Get()) t->SetText(fmt::format("+{}", amount));
 }
 

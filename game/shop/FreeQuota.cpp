@@ -7,6 +7,7 @@
 #include "game/manager/ConfigKey.h"
 #include "game/manager/ConfigManager.h"
 #include "game/manager/PendingServices.h"
+#include "game/manager/StoreManager.h"
 #include "game/manager/StoredTime.h"
 #include "host/core/Log.h"
 
@@ -89,6 +90,15 @@ void FreeQuota::OnReceiveReward() {
         store.SetFreeGemsAds(next);
     else
         store.SetFreeCoinsAds(next);
+}
+
+int32_t FreeGemsAmount(const Manager::StoreManager& wallet, std::string_view who) {
+    try {
+        return std::max(wallet.GetGemsPackage(kFreeGemsPackage).Amount, 0);
+    } catch (const std::exception& e) {
+        Host::Log::Warningf("[{}] {}", who, e.what());
+    }
+    return 0;
 }
 
 std::optional<int32_t> GemPrice(const std::string& package, float price) {

@@ -3,9 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/manager/FreeDataManager.h"
+
+namespace Ironvale::Manager {
+class StoreManager;
+}
 
 namespace Ironvale::Shop {
 
@@ -58,5 +63,11 @@ private:
 /// price). Nothing when the price is negative, not a number or beyond any wallet: such a pack is
 /// not for sale, with one log line naming it.
 std::optional<int32_t> GemPrice(const std::string& package, float price);
+
+/// The gem shop's package that the free-gems ads pay.
+inline constexpr int32_t kFreeGemsPackage = 1;
+/// What one free-gems ad pays: that package's amount; 0 when it is below 0 or does not read
+/// (logged with `who`).
+int32_t FreeGemsAmount(const Manager::StoreManager& wallet, std::string_view who);
 
 }  // namespace Ironvale::Shop

@@ -5,6 +5,7 @@
 #include "game/dialog/DialogNotEnough.h"
 #include "game/dialog/DialogWaiting.h"
 #include "game/dialog/DialogWatchMore.h"
+#include "game/dialog/RewardedAd.h"
 #include "game/manager/AdsContoller.h"
 #include "game/manager/ConfigKey.h"
 #include "game/manager/ConfigManager.h"
@@ -137,12 +138,8 @@ void CoinShopFreeUpgrade::CheckToHideButton() {
 
 void CoinShopFreeUpgrade::ShowRewarded(const std::string& category) {
     lockScreen.Show(CanvasOf(this));
-    Host::Ref<CoinShopFreeUpgrade> self(this);
-    Ironvale::Manager::AdsContoller::GetInstance().ShowRewardedAd(
-        CanvasOf(this), category,
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
-        [self] { if (self) self->GetReward(); },
-        [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
+    Ironvale::Dialog::WatchRewardedAd<CoinShopFreeUpgrade>(this, CanvasOf(this), category,
+                                                           [](CoinShopFreeUpgrade& row) { row.GetReward(); });
 }
 
 void CoinShopFreeUpgrade::GetReward() {
@@ -252,14 +249,8 @@ void GemShopFreeBooster::Begin() {
     if (quota) return;
     GemShopFree::Begin();
     if (!quota) return;
-    int32_t amount = 0;
-    if (auto wallet = Ironvale::Manager::PendingServices::TryResolve<Ironvale::Manager::StoreManager>()) {
-        try {
-            amount = wallet->GetGemsPackage(1).Amount;
-        } catch (const std::exception& e) {
-            Host::Log::Warningf("[GemShopFreeBooster] {}", e.what());
-        }
-    }
+    auto wallet = Ironvale::Manager::PendingServices::TryResolve<Ironvale::Manager::StoreManager>();
+    const int32_t amount = wallet ? Ironvale::Shop::FreeGemsAmount(*wallet, "GemShopFreeBooster") : 0;
     if (auto* t = amountText.Get()) t->SetText(fmt::format("+{}", amount));
     auto store = Ironvale::Manager::PendingServices::TryResolve<Ironvale::Manager::FreeDataManager>();
     Host::Ref<GemShopFreeBooster> self(this);
@@ -284,11 +275,8 @@ void GemShopFreeBooster::ShowAd(const std::string& category) {
     Host::Ref<GemShopFreeBooster> self(this);
     lock->OnDidShow([self, category] {
         if (!self) return;
-        Ironvale::Manager::AdsContoller::GetInstance().ShowRewardedAd(
-            CanvasOf(self.Get()), category,
-            [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("no_video")); },
-            [self] { if (self) self->GetReward(); },
-            [self] { if (self) self->ShowNoVideoDialog(Host::I18n::Catalogue::Get("cancel_video")); });
+        Ironvale::Dialog::WatchRewardedAd<GemShopFreeBooster>(self.Get(), CanvasOf(self.Get()), category,
+                                                              [](GemShopFreeBooster& row) { row.GetReward(); });
     });
 }
 
@@ -299,12 +287,7 @@ void GemShopFreeBooster::GetReward() {
         lockScreen.Hide();
         return;
     }
-    int32_t amount = 0;
-    try {
-        amount = wallet->GetGemsPackage(1).Amount;
-    } catch (const std::exception& e) {
-        Host::Log::Warningf("[GemShopFreeBooster] {}", e.what());
-    }
+    const int32_t amount = Ironvale::Shop::FreeGemsAmount(*wallet, "GemShopFreeBooster");
     OnReceiveReward();
     wallet->SetGems(Engine::UI::Add(wallet->Gems(), amount));
     if (IsAvailable())

@@ -6,6 +6,7 @@
 
 #include "ShellTest.h"
 #include "game/manager/ConfigKey.h"
+#include "game/shop/FreeQuota.h"
 
 namespace Ironvale::Testing {
 namespace {
@@ -203,6 +204,28 @@ TEST_F(StoreManagerTest, RemoteShopTableProblemsFallBackToTheShippedTable) {
         auto wallet = MakeWallet();
         EXPECT_EQ(wallet->GetGemsPackage(1).Package, c.gem1);
         EXPECT_EQ(wallet->GetCoinsPackage(1).Package, c.coin1);
+    }
+}
+
+TEST_F(StoreManagerTest, AFreeGemsAdPaysItsPackageAndNeverLessThanNothing) {
+    struct Case {
+        const char* gems;  // the gem shop's elements
+        int32_t paid;
+        bool logged;
+    };
+    const Case cases[] = {
+        {R"([{"package":"g0"},{"package":"gems_free","amount":9}])", 9, false},
+        {R"([{"package":"g0"},{"package":"gems_free","amount":-4}])", 0, false},
+        {R"([{"package":"g0"}])", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gems);
+        config->SetDefaultString(Manager::ConfigKey::IapConfig,
+                                 std::string(R"({"shops":[{"type":"gems","elements":)") + c.gems + "}]}");
+        auto wallet = MakeWallet();
+        Host::LogCapture log;
+        EXPECT_EQ(Shop::FreeGemsAmount(*wallet, "test"), c.paid);
+        EXPECT_EQ(log.Count("[test]"), c.logged ? 1 : 0);
     }
 }
 
