@@ -256,7 +256,62 @@ def scene():
         {"name": "Faraway", "position": [0, 0, 10]}, {"name": "Farfaraway", "position": [0, 0, 11]}]}
     dialogs = {"name": "CanvasDialog", "transform": stretch(),
                "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "CanvasScaler"}]}
-    return {"name": "LevelScene", "objects": [camera, background, hud, dialogs, controller]}
+    return {"name": "LevelScene", "objects": [camera, background, hud, dialogs, controller] + tutorial_objects(hud)}
+
+
+def tutorial_objects(hud):
+    """The tutorials of levels 2 and 3: their widgets on the HUD (hidden) and the tutorial objects.
+    The booster bar is made at run time, so the level-2 widgets' real buttons are found then."""
+    gold, ink = [1, 0.86, 0.3, 1], [0.24, 0.14, 0.07, 1]
+
+    def hint(key, x, y, w, align="MiddleCenter"):
+        return {"name": "Hint", "transform": rect(x, y, w, 50),
+                "components": [text("", 28, align=align, key=key),
+                               {"type": "Outline", "effectColor": ink, "effectDistance": [2, -2]}]}
+
+    def hand(down):
+        return {"name": "Hand", "transform": rect(0, 0, 110, 110, pivot=(0.4, 0.03 if down else 0.97)),
+                "components": [{"type": "TutorialHand", "pointDown": down, "raycastTarget": False},
+                               {"type": "Shadow", "effectColor": [0, 0, 0, 0.35], "effectDistance": [4, -5]}]}
+
+    def highlight(name, kind, fields, original, size, down, key, hint_at, align="MiddleCenter"):
+        comp = {"type": kind, fields[0]: "Hud/%s/Highlight" % name}
+        if original:
+            comp[fields[1]] = original
+        return {"name": name, "active": False, "transform": stretch(), "components": [comp],
+                "children": [{"name": "Highlight", "transform": rect(0, 0, size[0], size[1]),
+                              "components": [image(gold, "UI/RoundedOutline", imageType="Sliced", raycastTarget=False)],
+                              "children": [hand(down), hint(key, *hint_at, align=align)]}]}
+
+    ambush = {
+        "name": "TutorialLevel2Step2", "active": False, "transform": stretch(),
+        "components": [{"type": "WidgetTutorialLevel2Step2", "m_AmbushClone": "Hud/TutorialLevel2Step2/Clone",
+                        "m_Blocker": "Hud/TutorialLevel2Step2/Blocker", "m_Center": "Hud/TutorialLevel2Step2/Clone/Center"}],
+        "children": [
+            {"name": "Blocker", "transform": stretch(), "components": [image([0, 0, 0, 0], "UI/Square", raycastTarget=False)]},
+            {"name": "Clone", "transform": rect(0, 0, 64, 64),
+             "children": [
+                 {"name": "Ring", "transform": dict(stretch(), sizeDelta=[18, 18]),
+                  "components": [image(gold, "UI/RoundedOutline", imageType="Sliced", raycastTarget=False)]},
+                 {"name": "Center", "transform": rect(0, 0, 0, 0), "children": [hand(False), hint("tutorial_ambush", 0, 100, 760)]}]}]}
+    hud["children"] += [
+        highlight("TutorialLevel2Step1", "WidgetTutorialLevel2Step1", ("m_BoosterButton", "m_BoosterButtonOriginal"), None,
+                  (86, 86), False, "tutorial_boosters", (390, 0, 600), "MiddleLeft"),
+        ambush,
+        highlight("TutorialLevel3Step1", "WidgetTutorialLevel3Step1", ("m_RetreatButton", "m_RetreatButtonOriginal"),
+                  "Hud/Retreat", (172, 86), True, "tutorial_retreat", (-450, 80, 700), "MiddleRight"),
+        highlight("TutorialLevel3Step3", "WidgetTutorialLevel3Step3", ("m_AttackButton", "m_AttackButtonOriginal"),
+                  "Hud/Attack", (172, 86), False, "tutorial_counter", (-450, 0, 700), "MiddleRight"),
+    ]
+    return [
+        {"name": "TutorialBattle", "components": [{"type": "Tutorial.SceneBattle", "m_LevelScene": "LevelScene"}]},
+        {"name": "TutorialLevel2", "components": [{
+            "type": "TutoroalLevel2", "m_LevelScene": "TutorialBattle",
+            "m_WidgetTutorialLevel2Step1": "Hud/TutorialLevel2Step1", "m_WidgetTutorialLevel2Step2": "Hud/TutorialLevel2Step2"}]},
+        {"name": "TutorialLevel3", "components": [{
+            "type": "TutoroalLevel3", "m_LevelScene": "TutorialBattle",
+            "m_WidgetTutorialLevel2Step1": "Hud/TutorialLevel3Step1", "m_WidgetTutorialLevel2Step3": "Hud/TutorialLevel3Step3"}]},
+    ]
 
 
 write("Prefabs/Entities/StatueBoss.json", boss_statue())

@@ -68,7 +68,14 @@ Engine::Components::Health* SceneBattle::AllyStatueHealth() const {
 }
 
 void SceneBattle::RefreshBoosters() {
-    if (auto* bar = Host::Runtime::Current().FindObjectOfType<Engine::UI::BoosterContainer>()) bar->UpdateBoosterValue();
+    if (auto* bar = BoosterBar()) bar->UpdateBoosterValue();
+}
+
+Engine::UI::BoosterContainer* SceneBattle::BoosterBar() {
+    // Kept once seen: a tutorial may hide the bar, and hidden objects are not found.
+    if (auto* bar = bar_.Get()) return bar;
+    if (auto* bar = Host::Runtime::Current().FindObjectOfType<Engine::UI::BoosterContainer>()) bar_ = bar;
+    return bar_.Get();
 }
 
 }  // namespace Ironvale::Tutorial

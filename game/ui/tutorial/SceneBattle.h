@@ -21,6 +21,7 @@ public:
     void EnemyAttack() override;
     Engine::Components::Health* AllyStatueHealth() const override;
     void RefreshBoosters() override;
+    Engine::UI::BoosterContainer* BoosterBar() override;
 
     Host::Ref<Ironvale::UI::LevelScene> m_LevelScene;
 
@@ -30,6 +31,7 @@ protected:
 private:
     Ironvale::UI::LevelScene* Scene() const;
     Host::Ref<Host::Object> listenedView_;
+    Host::Ref<Engine::UI::BoosterContainer> bar_;
 };
 
 }  // namespace Ironvale::Tutorial

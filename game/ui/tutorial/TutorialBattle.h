@@ -14,6 +14,9 @@ namespace Engine::Entities {
 class Entity;
 class Soldier;
 }  // namespace Engine::Entities
+namespace Engine::UI {
+class BoosterContainer;
+}
 
 namespace Ironvale::Tutorial {
 
@@ -42,6 +45,8 @@ public:
     virtual Engine::Components::Health* AllyStatueHealth() const = 0;
     /// Shows the booster bar's counts again after the store changed.
     virtual void RefreshBoosters() {}
+    /// The battle's booster bar once the HUD has made it (it is made at run time), else null.
+    virtual Engine::UI::BoosterContainer* BoosterBar() { return nullptr; }
 
     /// The enemy's fighting units on the field now: every active side component of the enemy
     /// whose object carries a soldier.

@@ -12,6 +12,8 @@
 #include "game/manager/BoosterStoreManager.h"
 #include "game/manager/LevelStoreManager.h"
 #include "game/manager/PendingServices.h"
+#include "game/ui/BoosterContainer.h"
+#include "game/ui/tutorial/TutorialWidgets.h"
 #include "game/ui/tutorial/TutorialLift.h"
 #include "game/ui/tutorial/TutorialProgress.h"
 #include "host/core/GameObject.h"
@@ -50,6 +52,15 @@ private:
 
 /// A flag set by an event of the battle while the listener lives.
 std::shared_ptr<bool> Flag() { return std::make_shared<bool>(false); }
+
+/// Shows or hides a step's widget; shown, it is drawn over the HUD parts made at run time
+/// (the booster bar, the offers) that came after it.
+void Show(const Host::Ref<Host::GameObject>& widget, bool shown) {
+    Host::GameObject* w = widget.Get();
+    if (!w) return;
+    if (shown) w->transform()->SetAsLastSibling();
+    w->SetActive(shown);
+}
 
 }  // namespace
 
@@ -187,15 +198,54 @@ bool TutoroalLevel2::IsEnable() {
 
 void TutoroalLevel2::Awake() {
     runs_ = IsEnable() && !Record::IsTrial();
+    BindButtons();
+}
+
+void TutoroalLevel2::BindButtons() {
     Host::Ref<TutoroalLevel2> self(this);
-    if (Host::UI::Button* b = m_BoosterButton.Get())
+    if (Host::UI::Button* b = m_BoosterButton.Get(); b && boundOpen_.Get() != b) {
+        boundOpen_ = m_BoosterButton;
         b->onClick.Subscribe(self, [self] {
             if (self) self->OnBoosterButtonClicked();
         });
-    if (Host::UI::Button* b = m_AmbushButton.Get())
+    }
+    if (Host::UI::Button* b = m_AmbushButton.Get(); b && boundAmbush_.Get() != b) {
+        boundAmbush_ = m_AmbushButton;
         b->onClick.Subscribe(self, [self] {
             if (self) self->OnBoosterAmbushClicked();
         });
+    }
+}
+
+void TutoroalLevel2::Update() {
+    if (runs_ && !adopted_) AdoptBoosterBar();
+}
+
+void TutoroalLevel2::AdoptBoosterBar() {
+    TutorialBattle* battle = m_LevelScene.Get();
+    Engine::UI::BoosterContainer* bar = battle ? battle->BoosterBar() : nullptr;
+    if (!bar) return;
+    adopted_ = true;
+    if (!m_BoosterContainer) {
+        m_BoosterContainer = Host::Ref<Host::GameObject>(bar->gameObject());
+        // Out of sight until the loan, as a bar named by the scene is.
+        if (stage_ < 2) bar->gameObject()->SetActive(false);
+    }
+    Engine::UI::BoosterButton* ambush = bar->ButtonOf(Engine::Entities::BoosterType::Ambush);
+    if (!m_BoosterButton) m_BoosterButton = bar->foldButton;
+    if (!m_AmbushButton && ambush)
+        m_AmbushButton = Host::Ref<Host::UI::Button>(ambush->gameObject()->GetComponent<Host::UI::Button>());
+    BindButtons();
+    // The widgets point at the bar's buttons.
+    auto* foldRect = bar->foldButton ? dynamic_cast<Host::UI::RectTransform*>(bar->foldButton->transform()) : nullptr;
+    auto* ambushRect = ambush ? dynamic_cast<Host::UI::RectTransform*>(ambush->transform()) : nullptr;
+    for (Host::GameObject* w : {m_WidgetTutorialLevel2Step1.Get(), m_WidgetTutorialLevel2Step2.Get()}) {
+        if (!w) continue;
+        if (auto* highlight = w->GetComponent<WidgetTutorialLevel2Step1>(); highlight && !highlight->Original())
+            highlight->SetOriginal(foldRect);
+        if (auto* clone = w->GetComponent<WidgetTutorialLevel2Step2>(); clone && !clone->m_AmbushOriginal)
+            clone->m_AmbushOriginal = Host::Ref<Host::UI::RectTransform>(ambushRect);
+    }
 }
 
 void TutoroalLevel2::OnEnable() {
@@ -217,6 +267,13 @@ Host::Routine TutoroalLevel2::Run() {
         while (!eitherAttacks()) co_yield Host::WaitForNextFrame{};
     }
     stage_ = 2;
+    if (!adopted_) AdoptBoosterBar();
+    if (!m_BoosterContainer && !m_BoosterButton) {
+        // Nothing to show the loan on: lending it would hand out a booster nobody is taught.
+        Host::Log::Warning("[Tutorial] the level-2 tutorial has no booster bar to show; it ends without the loan");
+        stage_ = 4;
+        co_return;
+    }
     // One booster on loan at a time: a loan still owed (a replay of level 2 before the next start
     // took it back) is not lent again.
     if (Record::Tutorial2BoosterAmbushRetrack() <= 0) {
@@ -226,7 +283,7 @@ Host::Routine TutoroalLevel2::Run() {
     }
     if (Host::GameObject* bar = m_BoosterContainer.Get()) bar->SetActive(true);
     if (TutorialBattle* b = battle.Get()) b->RefreshBoosters();
-    if (Host::GameObject* w = m_WidgetTutorialLevel2Step1.Get()) w->SetActive(true);
+    Show(m_WidgetTutorialLevel2Step1, true);
     {
         auto opened = Flag();
         int id = EventBoosterButtonClicked.Subscribe([opened] { *opened = true; });
@@ -234,9 +291,9 @@ Host::Routine TutoroalLevel2::Run() {
         while (!done()) co_yield Host::WaitForNextFrame{};
         EventBoosterButtonClicked.Unsubscribe(id);
     }
-    if (Host::GameObject* w = m_WidgetTutorialLevel2Step1.Get()) w->SetActive(false);
+    Show(m_WidgetTutorialLevel2Step1, false);
     stage_ = 3;
-    if (Host::GameObject* w = m_WidgetTutorialLevel2Step2.Get()) w->SetActive(true);
+    Show(m_WidgetTutorialLevel2Step2, true);
     {
         auto used = Flag();
         int id = EventBoosterAmbushClicked.Subscribe([used] { *used = true; });
@@ -245,7 +302,7 @@ Host::Routine TutoroalLevel2::Run() {
         EventBoosterAmbushClicked.Unsubscribe(id);
     }
     Record::SetTutorial2BoosterAmbushRetrack(0);
-    if (Host::GameObject* w = m_WidgetTutorialLevel2Step2.Get()) w->SetActive(false);
+    Show(m_WidgetTutorialLevel2Step2, false);
     stage_ = 4;
 }
 
@@ -280,14 +337,14 @@ Host::Routine TutoroalLevel3::Run() {
     while (!enemyAttacks()) co_yield Host::WaitForNextFrame{};
 
     stage_ = 2;
-    if (Host::GameObject* w = m_WidgetTutorialLevel2Step1.Get()) w->SetActive(true);
+    Show(m_WidgetTutorialLevel2Step1, true);
     {
         auto retreated = Flag();
         StepListener<> retreat(battle, &TutorialBattle::EventRetreat, [retreated] { *retreated = true; });
         auto done = [retreated] { return *retreated; };
         while (!done()) co_yield Host::WaitForNextFrame{};
     }
-    if (Host::GameObject* w = m_WidgetTutorialLevel2Step1.Get()) w->SetActive(false);
+    Show(m_WidgetTutorialLevel2Step1, false);
 
     stage_ = 3;
     // Only the enemies on the field now are watched; later ones do not count.
@@ -302,14 +359,14 @@ Host::Routine TutoroalLevel3::Run() {
         if (Engine::Entities::Entity* e = enemy.Get()) e->onDie.Unsubscribe(id);
 
     stage_ = 4;
-    if (Host::GameObject* w = m_WidgetTutorialLevel2Step3.Get()) w->SetActive(true);
+    Show(m_WidgetTutorialLevel2Step3, true);
     {
         auto attacked = Flag();
         StepListener<> attack(battle, &TutorialBattle::EventAttack, [attacked] { *attacked = true; });
         auto done = [attacked] { return *attacked; };
         while (!done()) co_yield Host::WaitForNextFrame{};
     }
-    if (Host::GameObject* w = m_WidgetTutorialLevel2Step3.Get()) w->SetActive(false);
+    Show(m_WidgetTutorialLevel2Step3, false);
     stage_ = 5;
 }
 

@@ -55,6 +55,9 @@ private:
 /// and the player is shown the booster bar, then the Ambush button. Runs only at level 2 outside
 /// a trial battle. The two events are raised by the buttons named in m_BoosterButton and
 /// m_AmbushButton (the real HUD buttons), or by whatever the scene binds to the two handlers.
+/// The battle's booster bar is made at run time: when the scene names none, the bar the battle
+/// makes is taken as it appears (hidden until the loan, its fold and Ambush buttons as the two
+/// buttons, the two widgets pointing at them).
 class TutoroalLevel2 : public Host::Component {
 public:
     static void Reflect(Host::Fields<TutoroalLevel2>& f);
@@ -81,13 +84,18 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void Update() override;
 
 private:
     Host::Routine Run();
+    void BindButtons();
+    void AdoptBoosterBar();
 
     bool runs_ = false;
     bool started_ = false;
+    bool adopted_ = false;
     int stage_ = 0;
+    Host::Ref<Host::UI::Button> boundOpen_, boundAmbush_;
 };
 
 /// The tutorial of the player's level 3: when the enemy attacks, retreat; hold until two of the

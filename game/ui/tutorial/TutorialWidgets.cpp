@@ -14,6 +14,11 @@ void HighlightWidget::ApplySafeArea() {
     Ironvale::Tutorial::PointAt(h, o);
 }
 
+void HighlightWidget::SetOriginal(Host::UI::RectTransform* original) {
+    original_ = Host::Ref<Host::UI::RectTransform>(original);
+    if (gameObject()->activeInHierarchy()) ApplySafeArea();
+}
+
 #define IRONVALE_REFLECT_HIGHLIGHT(Name, highlight, original)                                      \
     void Name::Reflect(Host::Fields<Name>& f) { ReflectHighlight(f, highlight, original); }        \
     HOST_REGISTER_COMPONENT(Name, #Name);

@@ -13,6 +13,9 @@ namespace Ironvale {
 class HighlightWidget : public Host::Component {
 public:
     void ApplySafeArea();
+    /// For a real button made at run time: the highlight goes onto it from now on (at once when
+    /// the widget shows).
+    void SetOriginal(Host::UI::RectTransform* original);
 
     Host::UI::RectTransform* Highlight() const { return highlight_.Get(); }
     Host::UI::RectTransform* Original() const { return original_.Get(); }
