@@ -2,6 +2,7 @@
 // each runs only at its level, and is played through by tapping on screen what each step points
 // at, with taps elsewhere on the way; the battle goes on after the last step. Pictures of a step
 // of each.
+#include "host/core/Random.h"
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -207,6 +208,13 @@ TEST_F(LaterLevelsSceneTest, LevelTwoLendsTheAmbushAndIsPlayedByTappingTheBarThe
 }
 
 TEST_F(LaterLevelsSceneTest, LevelThreeIsPlayedByTappingRetreatThenHoldingThenTappingAttack) {
+    // The hold ends when two enemies fall; with the battle's draws left to chance the fight can
+    // turn so that none falls in time, so the draws are fixed.
+    auto previous = Host::Random::SetDefault(std::make_shared<Host::Random>(7));
+    struct Restore {
+        std::shared_ptr<Host::Random> r;
+        ~Restore() { Host::Random::SetDefault(r); }
+    } restore{previous};
     Begin(3);
     TutoroalLevel3* t = Level3();
     ASSERT_TRUE(t && t->Runs());
