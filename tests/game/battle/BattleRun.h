@@ -32,40 +32,18 @@
 #include "host/render/Screen.h"
 #include "host/scene/SceneManager.h"
 #include "host/ui/EventSystem.h"
+#include "tests/game/launcher/LaunchKit.h"
 
 namespace BattleRunKit {
 
 using Ironvale::UI::LevelScene;
 
-class BattleRun {
+class BattleRun : public Ironvale::Testing::Launch {
 public:
-    explicit BattleRun(const std::filesystem::path& data) {
-        Host::Paths::SetDataDir(data);
-        Host::Preferences::Open(data / "prefs.db");
-        Host::Notify::NotificationScheduler::SetFile(data / "notifications.json");
-        Host::Render::Screen::Reset();
-        Host::UI::EventSystem::Reset();
-        Host::I18n::Catalogue::Reset();
-        Ironvale::Manager::ServiceUtils::ResetForTests();
-        Host::Native::DesktopNativeHalf::Install();
-        driver = std::make_unique<Host::HeadlessDriver>(1.0f / 30.0f);
-        EXPECT_TRUE(Host::SceneManager::LoadSceneNow("Launcher"));
-    }
-    ~BattleRun() {
-        driver.reset();
-        Host::Native::DesktopNativeHalf::Uninstall();
-        Host::Notify::NotificationScheduler::SetFile({});
-        Host::Preferences::Close();
-        Host::Paths::SetDataDir({});
-    }
+    using Launch::Launch;
 
     bool StartUp() {
-        bool done = driver->RunUntil(
-            [] {
-                auto* l = Host::Runtime::Current().FindObjectOfType<Launcher>();
-                return l && l->StartUpDone();
-            },
-            900);
+        bool done = driver->RunUntil([this] { return launcher() && launcher()->StartUpDone(); }, 900);
         // Without its dialogs a battle starts at once and ends straight back in the menu.
         if (!withDialogs) LevelScene::DialogsFactory() = nullptr;
         return done;
@@ -108,8 +86,6 @@ public:
     bool BackToMenu() {
         return driver->RunUntil([] { return Host::Runtime::Current().FindObjectOfType<MainMenu>() != nullptr; }, 300);
     }
-
-    std::unique_ptr<Host::HeadlessDriver> driver;
 
 private:
     static Host::Task<void> Load(std::shared_ptr<Ironvale::Manager::SceneLoader> loader) {

@@ -28,6 +28,7 @@
 #include "host/scene/SceneManager.h"
 #include "host/ui/EventSystem.h"
 #include "host/ui/Press.h"
+#include "tests/game/launcher/LaunchKit.h"
 #include "tests/game/menu/MenuTest.h"
 
 namespace Ironvale::Testing {
@@ -59,28 +60,9 @@ private:
 };
 
 /// One launch of the game from its first scene, headless, on the data folder of the test.
-class GameRun {
+class GameRun : public Launch {
 public:
-    explicit GameRun(const std::filesystem::path& data) {
-        Host::Paths::SetDataDir(data);
-        Host::Preferences::Open(data / "prefs.db");
-        Host::Notify::NotificationScheduler::SetFile(data / "notifications.json");
-        Host::Render::Screen::Reset();
-        Host::UI::EventSystem::Reset();
-        Host::I18n::Catalogue::Reset();
-        ServiceUtils::ResetForTests();
-        Host::Native::DesktopNativeHalf::Install();
-        driver = std::make_unique<Host::HeadlessDriver>(1.0f / 30.0f);
-        EXPECT_TRUE(Host::SceneManager::LoadSceneNow("Launcher"));
-    }
-    ~GameRun() {
-        driver.reset();
-        Host::Native::DesktopNativeHalf::Uninstall();
-        Host::Notify::NotificationScheduler::SetFile({});
-        Host::Preferences::Close();
-        Host::Paths::SetDataDir({});
-    }
-    Launcher* launcher() const { return Host::Runtime::Current().FindObjectOfType<Launcher>(); }
+    using Launch::Launch;
     bool StartUp() {
         bool done = driver->RunUntil([this] { return launcher() && launcher()->StartUpDone(); }, 600);
         driver->RunFrames(40);
@@ -91,8 +73,6 @@ public:
         return Host::Runtime::Current().FindObjectOfType<T>();
     }
     bool Until(const std::function<bool()>& done, int frames = 300) { return driver->RunUntil(done, frames); }
-
-    std::unique_ptr<Host::HeadlessDriver> driver;
 };
 
 /// No ad fills while it lives: no interstitial stands between Play and the battle.
