@@ -33,6 +33,7 @@
 #include "host/ui/Press.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
+#include "tests/game/dialog/DialogCanvasProbe.h"
 #include "tests/game/manager/ShellTest.h"
 #include "tests/game/shop/FakeAds.h"
 
@@ -161,7 +162,7 @@ private:
 /// One run of the shell as far as the battle's dialogs and offers need: a battle hub, the wallet, gift track,
 /// carry-over bonuses, free rewards, boosters and level store registered, the ads facade faked,
 /// a counting audio service, and the battle's dialog canvas ("DialogCanvas", tagged "LevelScene").
-class BattleDialogsTest : public ShellTest {
+class BattleDialogsTest : public ShellTest, protected DialogCanvasProbe {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
@@ -169,9 +170,9 @@ protected:
         Host::Tweens::SetDefaultIgnoreTimeScale(false);
         Host::I18n::Catalogue::SetLocale("en");
         wallet = MakeWallet();
-        vip = Make<Manager::VipDataManager>();
-        bonuses = Make<Manager::BonusManager>();
-        free = Make<Manager::FreeDataManager>();
+        vip = MakeStore<Manager::VipDataManager>();
+        bonuses = MakeStore<Manager::BonusManager>();
+        free = MakeStore<Manager::FreeDataManager>();
         boosters = std::make_shared<Manager::DefaultBoosterStoreManager>(data);
         ASSERT_TRUE(boosters->Initialize().Result());
         Manager::ServiceLocator::Register(std::static_pointer_cast<Manager::BoosterStoreManager>(boosters));
@@ -203,13 +204,6 @@ protected:
             Manager::ServiceLocator::Register(std::make_shared<NoAnalytics>());
         ShellTest::TearDown();
     }
-    template <typename T>
-    std::shared_ptr<T> Make() {
-        auto service = std::make_shared<T>(data);
-        EXPECT_TRUE(service->Initialize().Result());
-        Manager::ServiceLocator::Register(service);
-        return service;
-    }
 
     /// Shows `dialog` pausing the game and lets its fade end.
     template <typename T>
@@ -222,24 +216,6 @@ protected:
     }
     /// Steps until fades are over (they run on unscaled time).
     void Settle() { driver.RunFrames(10, 0.05f); }
-    bool Press(const std::string& path) { return Host::UI::Press("DialogCanvas/" + path); }
-    template <typename T>
-    T* Find(const std::string& path) {
-        return Host::UI::Find<T>("DialogCanvas/" + path);
-    }
-    std::string TextOf(const std::string& path) {
-        auto* t = Find<Host::UI::Text>(path);
-        return t ? t->text() : "<none>";
-    }
-    bool Active(const std::string& path) {
-        auto* t = Find<Host::UI::RectTransform>(path);
-        return t && t->gameObject()->activeInHierarchy();
-    }
-    /// The open not-enough notice's text; empty when none is open.
-    std::string NoticeText() {
-        auto* d = Find<Dialog::DialogNotEnough>("DialogNotEnough");
-        return d && d->Description ? d->Description->text() : std::string();
-    }
 
     /// Writes the frame under $IRONVALE_TEST_TMP/battle-dialogs and checks it is not blank and that
     /// `point` (screen pixels) shows `colour`.

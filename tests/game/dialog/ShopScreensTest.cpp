@@ -26,6 +26,7 @@
 #include "host/scene/Template.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Press.h"
+#include "tests/game/dialog/DialogCanvasProbe.h"
 #include "tests/game/manager/ShellTest.h"
 #include "tests/game/shop/FakeAds.h"
 
@@ -41,7 +42,7 @@ using Shop::GiftState;
 
 /// One run of the game as far as the shops and gifts need: the wallet and the three stores
 /// registered, the ads facade faked, and a dialog canvas named "DialogCanvas".
-class ShopScreensTest : public ShellTest {
+class ShopScreensTest : public ShellTest, protected DialogCanvasProbe {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
@@ -54,12 +55,6 @@ protected:
         Host::I18n::Catalogue::SetLocale("en");
         Host::Render::Fonts::Shutdown();
         ShellTest::TearDown();
-    }
-    template <typename T>
-    std::shared_ptr<T> MakeStore() {
-        auto service = Make<T>();
-        ServiceLocator::Register(service);
-        return service;
     }
     void StartRun() {
         wallet = MakeWallet();
@@ -93,24 +88,6 @@ protected:
     }
     /// Steps until fades are over (dialogs shown pausing the game run on unscaled time).
     void Settle() { driver.RunFrames(10, 0.05f); }
-    bool Press(const std::string& path) { return Host::UI::Press("DialogCanvas/" + path); }
-    template <typename T>
-    T* Find(const std::string& path) {
-        return Host::UI::Find<T>("DialogCanvas/" + path);
-    }
-    std::string TextOf(const std::string& path) {
-        auto* t = Find<Host::UI::Text>(path);
-        return t ? t->text() : "<none>";
-    }
-    bool Active(const std::string& path) {
-        auto* t = Find<Host::UI::RectTransform>(path);
-        return t && t->gameObject()->activeInHierarchy();
-    }
-    /// The notice on the canvas (the not-enough one), its text; empty when none is open.
-    std::string NoticeText() {
-        auto* d = Find<Dialog::DialogNotEnough>("DialogNotEnough");
-        return d && d->Description ? d->Description->text() : std::string();
-    }
 
     /// Writes the frame and checks it as written: not blank, and the panel's cream inside.
     void Picture(const std::string& name, Host::Vector2 creamPoint) {

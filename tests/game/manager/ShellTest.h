@@ -64,6 +64,14 @@ protected:
         return service;
     }
 
+    /// A store made as Make does and registered under its service name.
+    template <typename T>
+    std::shared_ptr<T> MakeStore() {
+        auto service = Make<T>();
+        Manager::ServiceLocator::Register(service);
+        return service;
+    }
+
     /// A wallet initialised over the current preferences and registered as "StoreManager".
     std::shared_ptr<Manager::DefaultStoreManager> MakeWallet() {
         auto wallet = std::make_shared<Manager::DefaultStoreManager>(data, config);

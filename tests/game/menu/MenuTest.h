@@ -133,13 +133,6 @@ protected:
         UpgradeScreenTest::TearDown();
     }
 
-    template <typename T>
-    std::shared_ptr<T> MakeStore() {
-        auto service = std::make_shared<T>(data);
-        EXPECT_TRUE(service->Initialize().Result());
-        Manager::ServiceLocator::Register(service);
-        return service;
-    }
     /// Runs frames until `task` ends and gives its result.
     template <typename T>
     T Await(Host::Task<T> task) {
