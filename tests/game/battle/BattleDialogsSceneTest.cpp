@@ -40,23 +40,11 @@ using namespace BattleRunKit;
 using Ironvale::Manager::ServiceLocator;
 namespace Dialog = Ironvale::Dialog;
 
-class BattleDialogsSceneTest : public ::testing::Test {
+class BattleDialogsSceneTest : public DialogBattleTest {
 protected:
     void SetUp() override {
-        run = std::make_unique<BattleRun>(dir.Path());
-        run->withDialogs = true;
-        // The simulated networks' interstitials wait for a close: every ad is skipped at once.
-        Ironvale::Manager::AdsContoller::UseCheatSkipAds() = true;
-        ASSERT_TRUE(run->StartUp());
-        BattleRun::UnlockBasicArmy();
+        DialogBattleTest::SetUp();
         wallet = ServiceLocator::Resolve<Ironvale::Manager::StoreManager>();
-    }
-    void TearDown() override {
-        run.reset();
-        Ironvale::Manager::AdsContoller::UseCheatSkipAds() = false;
-        Host::Time::SetTimeScale(1);
-        Host::Render::Screen::Reset();
-        LevelScene::BattleClock() = nullptr;
     }
 
     template <typename T>
@@ -97,8 +85,6 @@ protected:
         EXPECT_TRUE(TestKit::NotBlank(pic));
     }
 
-    Host::Testing::TempDir dir;
-    std::unique_ptr<BattleRun> run;
     std::shared_ptr<Ironvale::Manager::StoreManager> wallet;
 };
 

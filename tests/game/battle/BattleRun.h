@@ -24,7 +24,9 @@
 #include "game/utils/TaskExtensions.h"
 #include "host/core/Paths.h"
 #include "host/core/Runtime.h"
+#include "host/core/TempDir.h"
 #include "host/core/Time.h"
+#include "game/manager/AdsContoller.h"
 #include "host/i18n/Catalogue.h"
 #include "host/native/DesktopNativeHalf.h"
 #include "host/notify/NotificationScheduler.h"
@@ -91,6 +93,30 @@ private:
     static Host::Task<void> Load(std::shared_ptr<Ironvale::Manager::SceneLoader> loader) {
         co_await loader->LoadScene<LevelScene>("LevelScene");
     }
+};
+
+/// A launch whose battles show the game's own dialogs, with every ad skipped at once (the simulated
+/// networks' interstitials wait for a close); what it changed is put back afterwards.
+class DialogBattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run = std::make_unique<BattleRun>(dir.Path());
+        run->withDialogs = true;
+        Ironvale::Manager::AdsContoller::UseCheatSkipAds() = true;
+        ASSERT_TRUE(run->StartUp());
+        BattleRun::UnlockBasicArmy();
+    }
+    void TearDown() override {
+        run.reset();
+        Ironvale::Manager::AdsContoller::UseCheatSkipAds() = false;
+        Host::Time::SetTimeScale(1);
+        Host::Render::Screen::Reset();
+        Host::I18n::Catalogue::SetLocale("en");
+        LevelScene::BattleClock() = nullptr;
+    }
+
+    Host::Testing::TempDir dir;
+    std::unique_ptr<BattleRun> run;
 };
 
 }  // namespace BattleRunKit

@@ -44,22 +44,11 @@ using Ironvale::TutoroalLevel2;
 using Ironvale::TutoroalLevel3;
 using Ironvale::Manager::ServiceLocator;
 
-class LaterLevelsSceneTest : public ::testing::Test {
+class LaterLevelsSceneTest : public DialogBattleTest {
 protected:
     void SetUp() override {
-        run = std::make_unique<BattleRun>(dir.Path());
-        run->withDialogs = true;
-        Ironvale::Manager::AdsContoller::UseCheatSkipAds() = true;
-        ASSERT_TRUE(run->StartUp());
-        BattleRun::UnlockBasicArmy();
+        DialogBattleTest::SetUp();
         boosters = ServiceLocator::Resolve<Ironvale::Manager::BoosterStoreManager>();
-    }
-    void TearDown() override {
-        run.reset();
-        Ironvale::Manager::AdsContoller::UseCheatSkipAds() = false;
-        Host::Time::SetTimeScale(1);
-        Host::Render::Screen::Reset();
-        Host::I18n::Catalogue::SetLocale("en");
     }
 
     /// Plays `level` and closes its begin dialog by a tap beside it.
@@ -131,8 +120,6 @@ protected:
         BattleRun::Scene()->levelView()->EnemyAttack();
     }
 
-    Host::Testing::TempDir dir;
-    std::unique_ptr<BattleRun> run;
     std::shared_ptr<Ironvale::Manager::BoosterStoreManager> boosters;
 };
 
