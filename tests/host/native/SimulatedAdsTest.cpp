@@ -77,6 +77,7 @@ TEST_F(SimulatedAdsTest, ShowsThatCannotHappenFailWithAFailureRecord) {
     EXPECT_EQ(Call("UnityAdsBridgeLoadRewardedAd", R"({"callback_tag":"cb0","message":"u"})"), "");
     auto loaded = Event(1).first == "cb0" ? Event(2) : Event(1);
     EXPECT_EQ(loaded, std::make_pair(std::string("UnityAdsBridgeOnLoaded"), std::string("u")));
+    Event(2);  // both answers of the load are in before the show, whichever came first
     EXPECT_EQ(Call("UnityAdsBridgeHasRewardedAd", "u"), "true");
     Call("UnityAdsBridgeShowRewardedAd", "u");
     EXPECT_EQ(Event(3), std::make_pair(std::string("UnityAdsBridgeOnFailedToShow"),
