@@ -368,6 +368,26 @@ def cheat_dialog():
 
 # ---- The menu scene
 
+def talent_entry():
+    f = "DialogEmpireTalenEntry"
+    return node(f, rect((0.5, 0.5), (0, 0), (520, 96)), [image(PAPER),
+                {"type": "DialogEmpireTalentEntry", "m_Icon": "Icon", "m_HeaderText": "Header",
+                 "m_Text": "Text"}], [
+        node("Icon", rect((0, 0.5), (52, 0), (72, 72)), [image(WHITE, preserveAspect=True)]),
+        label("Header", rect((0, 1), (100, -26), (400, 36), (0, 0.5)), 26, INK, align="MiddleLeft"),
+        label("Text", rect((0, 0), (100, 28), (400, 40), (0, 0.5)), 20, INK, align="MiddleLeft", bold=False,
+              wrap=True)])
+
+
+def troop_entry():
+    f = "DialogEmpireTroopEntry"
+    return node(f, rect((0.5, 0.5), (0, 0), (520, 72)), [image(PAPER),
+                {"type": "DialogEmpireTroopEntry", "m_Icon": "Icon", "m_Text": "Text"}], [
+        node("Icon", rect((0, 0.5), (40, 0), (56, 56)), [image(WHITE, preserveAspect=True)]),
+        label("Text", rect((0, 0.5), (84, 0), (420, 48), (0, 0.5)), 22, INK, align="MiddleLeft", bold=False,
+              wrap=True)])
+
+
 def menu_scene():
     canvas = {"name": "Canvas", "transform": stretch(), "components": [{"type": "Canvas", "sortingOrder": 0},
                                                                         {"type": "CanvasScaler"}],
@@ -399,3 +419,5 @@ if __name__ == "__main__":
     write("Prefabs/Dialog/DialogEmpireSelection.json", empire_carousel())
     write("Prefabs/Dialog/DialogCheat.json", cheat_dialog())
     write("Scenes/MainMenu.json", menu_scene())
+    write("Prefabs/UI/DialogEmpireTalenEntry.json", talent_entry())
+    write("Prefabs/UI/DialogEmpireTroopEntry.json", troop_entry())

@@ -44,6 +44,8 @@ HOST_REGISTER_COMPONENT(DialogEmpireSelection, "DialogEmpireSelection");
 HOST_REGISTER_COMPONENT(UIEmpireSelectionToggle, "UIEmpireSelectionToggle");
 HOST_REGISTER_COMPONENT(UIEmpireSelectionSelect, "UIEmpireSelectionSelect");
 HOST_REGISTER_COMPONENT(UILayoutEmpire, "UILayoutEmpire");
+HOST_REGISTER_COMPONENT(DialogEmpireTalentEntry, "DialogEmpireTalentEntry");
+HOST_REGISTER_COMPONENT(DialogEmpireTroopEntry, "DialogEmpireTroopEntry");
 
 namespace D = ::Ironvale::Dialog;
 
@@ -544,6 +546,27 @@ void UIEmpireSelectionSelect::Refresh() {
 }
 
 // ---- UILayoutEmpire
+
+void DialogEmpireTalentEntry::Reflect(Host::Fields<DialogEmpireTalentEntry>& f) {
+    f.Field("m_Icon", &DialogEmpireTalentEntry::m_Icon)
+        .Field("m_HeaderText", &DialogEmpireTalentEntry::m_HeaderText)
+        .Field("m_Text", &DialogEmpireTalentEntry::m_Text);
+}
+
+void DialogEmpireTalentEntry::Set(const std::string& iconPath, const std::string& header, const std::string& text) {
+    if (auto* icon = m_Icon.Get()) icon->SetSprite(iconPath);
+    if (auto* h = m_HeaderText.Get()) h->SetText(header);
+    if (auto* t = m_Text.Get()) t->SetText(text);
+}
+
+void DialogEmpireTroopEntry::Reflect(Host::Fields<DialogEmpireTroopEntry>& f) {
+    f.Field("m_Icon", &DialogEmpireTroopEntry::m_Icon).Field("m_Text", &DialogEmpireTroopEntry::m_Text);
+}
+
+void DialogEmpireTroopEntry::Set(const std::string& iconPath, const std::string& text) {
+    if (auto* icon = m_Icon.Get()) icon->SetSprite(iconPath);
+    if (auto* t = m_Text.Get()) t->SetText(text);
+}
 
 void UILayoutEmpire::Reflect(Host::Fields<UILayoutEmpire>& f) {
     f.Field("m_LayoutSoldier", &UILayoutEmpire::m_LayoutSoldier)

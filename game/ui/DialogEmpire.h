@@ -179,6 +179,29 @@ private:
     void Refresh();
 };
 
+/// A row of an empire's talent: an icon loaded by resource path, a header and a text. Made from
+/// "Prefabs/UI/DialogEmpireTalenEntry"; no screen lists talents yet.
+class DialogEmpireTalentEntry : public Host::Component {
+public:
+    static void Reflect(Host::Fields<DialogEmpireTalentEntry>& f);
+    void Set(const std::string& iconPath, const std::string& header, const std::string& text);
+
+    Host::Ref<Host::UI::Image> m_Icon;
+    Host::Ref<Host::UI::Text> m_HeaderText;
+    Host::Ref<Host::UI::Text> m_Text;
+};
+
+/// A row of an empire's troop: an icon loaded by resource path and a text. Made from
+/// "Prefabs/UI/DialogEmpireTroopEntry"; no screen lists troops yet.
+class DialogEmpireTroopEntry : public Host::Component {
+public:
+    static void Reflect(Host::Fields<DialogEmpireTroopEntry>& f);
+    void Set(const std::string& iconPath, const std::string& text);
+
+    Host::Ref<Host::UI::Image> m_Icon;
+    Host::Ref<Host::UI::Text> m_Text;
+};
+
 /// The soldier preview of an empire: one soldier at a time, stepped with two arrows.
 class UILayoutEmpire : public Host::Component {
 public:

@@ -263,5 +263,23 @@ TEST_F(EmpireTest, TheSoldierPreviewWrapsBothWays) {
     EXPECT_EQ(preview->Shown(), 1);
 }
 
+TEST_F(EmpireTest, TalentAndTroopRowsShowTheIconAndTextsTheyAreGiven) {
+    auto talentTemplate = Host::Resources::LoadTemplate("Prefabs/UI/DialogEmpireTalenEntry");
+    auto troopTemplate = Host::Resources::LoadTemplate("Prefabs/UI/DialogEmpireTroopEntry");
+    ASSERT_TRUE(talentTemplate && troopTemplate);
+    auto* talent = Host::Instantiate(*talentTemplate)->GetComponent<DialogEmpireTalentEntry>();
+    auto* troop = Host::Instantiate(*troopTemplate)->GetComponent<DialogEmpireTroopEntry>();
+    ASSERT_TRUE(talent && troop);
+    talent->Set("UI/Circle", "Phalanx", "Spearmen hold the line.");
+    troop->Set("UI/Pill", "Catapult");
+    ASSERT_TRUE(talent->m_Icon.Get() && talent->m_HeaderText.Get() && talent->m_Text.Get());
+    EXPECT_EQ(talent->m_Icon.Get()->sprite().path(), "UI/Circle");
+    EXPECT_EQ(talent->m_HeaderText.Get()->text(), "Phalanx");
+    EXPECT_EQ(talent->m_Text.Get()->text(), "Spearmen hold the line.");
+    ASSERT_TRUE(troop->m_Icon.Get() && troop->m_Text.Get());
+    EXPECT_EQ(troop->m_Icon.Get()->sprite().path(), "UI/Pill");
+    EXPECT_EQ(troop->m_Text.Get()->text(), "Catapult");
+}
+
 }  // namespace
 }  // namespace Ironvale::Testing
