@@ -21,8 +21,9 @@ namespace {
 // Rasterised lines kept: so many, and so many bytes of pixels.
 constexpr size_t kRasterCacheSize = 768;
 constexpr size_t kRasterCacheBytes = size_t{64} << 20;
-// The widest line drawn, in pixels: wider textures fail on many GPUs, and no screen shows more.
-constexpr int kMaxLineWidth = 8192;
+// The widest line drawn, in pixels: the software rasteriser misreads wider textures (a fuzzed
+// line of 8007 px crashed it), and no screen shows more.
+constexpr int kMaxLineWidth = 4096;
 
 struct Raster {
     std::shared_ptr<const Texture> texture;

@@ -179,8 +179,8 @@ TEST(TextLimits, HugeSizesAndEndlessLinesStayWithinTextureLimits) {
     for (int i = 0; i < 20000; ++i) endless += i % 2 ? "W" : "語";
     auto line = Fonts::Rasterize(endless, 24, FontStyle::Normal);
     ASSERT_NE(line, nullptr);
-    EXPECT_LE(line->width(), 8192);
-    EXPECT_GT(line->width(), 8000);  // cut near the limit, not dropped
+    EXPECT_LE(line->width(), 4096);
+    EXPECT_GT(line->width(), 4000);  // cut near the limit, not dropped
 
     // Past the largest raster size, measures keep growing in proportion.
     float big = Fonts::Measure("Play", 1000), bigger = Fonts::Measure("Play", 4000);
