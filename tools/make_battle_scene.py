@@ -168,6 +168,14 @@ def train_button(kind, skeleton, x):
         ]}
 
 
+def plus(x):
+    """The green plus that marks a currency pill as the way to its shop."""
+    return {"name": "Plus", "transform": rect(x, 0, 28, 28),
+            "components": [image([0.33, 0.63, 0.24, 1], "UI/Circle", raycastTarget=False)],
+            "children": [{"name": "Cross", "transform": rect(0, 0, 13, 13), "rotation": 45,
+                          "components": [image([1, 1, 1, 1], "UI/Cross", raycastTarget=False)]}]}
+
+
 def command_button(name, key, color, x, y):
     return {
         "name": name, "transform": rect(x, y, 150, 64, 1, 0),
@@ -187,6 +195,9 @@ def scene():
     hud = {
         "name": "Hud", "transform": stretch(), "components": [{"type": "Canvas", "sortingOrder": 0}, {"type": "CanvasScaler"}],
         "children": [
+            # Behind every widget: a drag that starts on the field pans the camera.
+            {"name": "Field", "transform": stretch(),
+             "components": [image([0, 0, 0, 0], "UI/Square"), {"type": "FieldPan", "m_LevelScene": "LevelScene"}]},
             {"name": "Gold", "transform": rect(120, -44, 200, 56, 0, 1),
              "components": [image([0.16, 0.22, 0.33, 0.9], "UI/Pill"), SHADOW, {"type": "GoldBar", "displayText": "Hud/Gold/Amount"}],
              "children": [
@@ -201,16 +212,21 @@ def scene():
                  {"name": "Amount", "transform": rect(16, 0, 150, 40), "components": [text("0 / 30", 26), OUTLINE]}]},
             {"name": "Wallet", "transform": rect(-250, -44, 330, 56, 1, 1),
              "components": [{"type": "GemBar", "gemsText": "Hud/Wallet/Gems/Amount", "coinsText": "Hud/Wallet/Coins/Amount",
-                             "gemIcon": "Hud/Wallet/Gems/Icon", "coinIcon": "Hud/Wallet/Coins/Icon"}],
+                             "gemIcon": "Hud/Wallet/Gems/Icon", "coinIcon": "Hud/Wallet/Coins/Icon",
+                             "gemsButton": "Hud/Wallet/Gems", "coinsButton": "Hud/Wallet/Coins"}],
              "children": [
-                 {"name": "Gems", "transform": rect(-84, 0, 156, 50), "components": [image([0.16, 0.22, 0.33, 0.9], "UI/Pill"), SHADOW],
+                 {"name": "Gems", "transform": rect(-84, 0, 156, 50),
+                  "components": [image([0.16, 0.22, 0.33, 0.9], "UI/Pill"), {"type": "Button"}, SHADOW],
                   "children": [
                       {"name": "Icon", "transform": rect(-54, 0, 34, 34), "components": [image([1, 1, 1, 1], "Icons/Gem", raycastTarget=False)]},
-                      {"name": "Amount", "transform": rect(14, 0, 100, 40), "components": [text("0", 24), OUTLINE]}]},
-                 {"name": "Coins", "transform": rect(84, 0, 156, 50), "components": [image([0.16, 0.22, 0.33, 0.9], "UI/Pill"), SHADOW],
+                      {"name": "Amount", "transform": rect(4, 0, 84, 40), "components": [text("0", 24), OUTLINE]},
+                      plus(58)]},
+                 {"name": "Coins", "transform": rect(84, 0, 156, 50),
+                  "components": [image([0.16, 0.22, 0.33, 0.9], "UI/Pill"), {"type": "Button"}, SHADOW],
                   "children": [
                       {"name": "Icon", "transform": rect(-54, 0, 34, 34), "components": [image([1, 1, 1, 1], "Icons/Coin", raycastTarget=False)]},
-                      {"name": "Amount", "transform": rect(14, 0, 100, 40), "components": [text("0", 24), OUTLINE]}]}]},
+                      {"name": "Amount", "transform": rect(4, 0, 84, 40), "components": [text("0", 24), OUTLINE]},
+                      plus(58)]}]},
             {"name": "Pause", "transform": rect(-46, -44, 64, 64, 1, 1),
              "components": [image([0.24, 0.46, 0.74, 1], "UI/Circle"), {"type": "Button"}, SHADOW],
              "children": [
@@ -248,15 +264,18 @@ def scene():
             "m_CreateButtonsEgypt": refs(SETS["Egypt"]), "m_CreateButtonsMongolia": refs(SETS["Mongolia"]),
             "m_Blocker": "Hud/Blocker", "panTarget": "Main Camera",
             "retreatButton": "Hud/Retreat", "defenseButton": "Hud/Defense", "attackButton": "Hud/Attack",
-            "pauseButton": "Hud/Pause"}]}
+            "pauseButton": "Hud/Pause", "m_GameplayBanner": "GameplayBanner"}]}
     camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 3, -10],
               "components": [{"type": "Camera", "orthographicSize": 5.5, "backgroundColor": [0.62, 0.8, 0.93, 1]}]}
     background = {"name": "Background", "children": [
         {"name": "Near", "position": [0, 0, 8]}, {"name": "Far", "position": [0, 0, 9]},
         {"name": "Faraway", "position": [0, 0, 10]}, {"name": "Farfaraway", "position": [0, 0, 11]}]}
-    dialogs = {"name": "CanvasDialog", "transform": stretch(),
+    # Tagged so that a dialog closing over another leaves the battle paused.
+    dialogs = {"name": "CanvasDialog", "tag": "LevelScene", "transform": stretch(),
                "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "CanvasScaler"}]}
-    return {"name": "LevelScene", "objects": [camera, background, hud, dialogs, controller] + tutorial_objects(hud)}
+    banner = {"template": "Prefabs/UI/GameplayBanner", "name": "GameplayBanner"}
+    return {"name": "LevelScene",
+            "objects": [camera, background, hud, dialogs, banner, controller] + tutorial_objects(hud)}
 
 
 def tutorial_objects(hud):

@@ -71,6 +71,10 @@ public:
     /// The offers of the battle screen, or null when the screen has none.
     virtual IAdSoldiersOffer* AdSoldiersOffer() { return nullptr; }
     virtual IReinforcementOffer* ReinforcementOffer() { return nullptr; }
+    /// The gem and the coin shop over the battle, each pausing it until it closes; each shop's
+    /// way to the other opens that one.
+    virtual void ShowGemShop(LevelScene& /*scene*/) {}
+    virtual void ShowCoinShop(LevelScene& /*scene*/) {}
     /// The booster bar's refresh after a booster was used or bought.
     virtual void UpdateBoosterProcess(int32_t /*boosterType*/, float /*value*/) {}
 };

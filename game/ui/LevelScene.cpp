@@ -26,6 +26,7 @@
 #include "game/MercenaryManager.h"
 #include "game/Module.h"
 #include "game/ui/BattleHud.h"
+#include "game/ui/GameplayBanner.h"
 #include "game/ui/GemBar.h"
 #include "game/ui/MainMenu.h"
 #include "game/utils/BlinkEffect.h"
@@ -98,6 +99,7 @@ void LevelScene::Reflect(Host::Fields<LevelScene>& f) {
         .Field("m_CreateButtonsJapan", &LevelScene::m_CreateButtonsJapan)
         .Field("m_CreateButtonsEgypt", &LevelScene::m_CreateButtonsEgypt)
         .Field("m_CreateButtonsMongolia", &LevelScene::m_CreateButtonsMongolia)
+        .Field("m_GameplayBanner", &LevelScene::m_GameplayBanner)
         .Field("m_Blocker", &LevelScene::m_Blocker)
         .Field("panTarget", &LevelScene::panTarget)
         .Field("retreatButton", &LevelScene::retreatButton)
@@ -162,15 +164,7 @@ void LevelScene::Start() { Utils::TaskExtensions::Forget(InitAtStart()); }
 Host::Task<void> LevelScene::InitAtStart() {
     Host::Ref<LevelScene> self(this);
     startSeconds_ = Now();
-    if (auto* bar = gemBar.Get()) {
-        if (auto wallet = PendingServices::TryResolve<Manager::StoreManager>()) {
-            bar->SetGems(wallet->Gems());
-            bar->SetCoins(wallet->Coins());
-            for (auto d : {Manager::StoreDialog::DialogGems, Manager::StoreDialog::DialogCoins,
-                           Manager::StoreDialog::DialogBooster, Manager::StoreDialog::DialogUpgrade})
-                bar->SetOnGemsCoinsChanged(d);
-        }
-    }
+    InitGembar();
     bool ready = false;
     try {
         co_await LoadLevel();
@@ -197,6 +191,29 @@ Host::Task<void> LevelScene::InitAtStart() {
     if (auto store = PendingServices::TryResolve<Manager::LevelStoreManager>()) store->StartGame();
     Initialized = true;
     Host::Time::SetTargetFrameRate(60);
+}
+
+void LevelScene::InitGembar() {
+    auto* bar = gemBar.Get();
+    if (!bar) return;
+    Host::Ref<LevelScene> self(this);
+    bar->SetOnGemsClicked([self] {
+        if (self && !self->completed_) self->dialogs_->ShowGemShop(*self.Get());
+    });
+    bar->SetOnCoinsClicked([self] {
+        if (self && !self->completed_) self->dialogs_->ShowCoinShop(*self.Get());
+    });
+    auto wallet = PendingServices::TryResolve<Manager::StoreManager>();
+    if (!wallet) return;
+    bar->SetGems(wallet->Gems());
+    bar->SetCoins(wallet->Coins());
+    for (auto d : {Manager::StoreDialog::DialogGems, Manager::StoreDialog::DialogCoins,
+                   Manager::StoreDialog::DialogBooster, Manager::StoreDialog::DialogUpgrade})
+        bar->SetOnGemsCoinsChanged(d);
+}
+
+void LevelScene::SetGameplayBannerActive(bool active) {
+    if (auto* banner = m_GameplayBanner.Get()) banner->gameObject()->SetActive(active);
 }
 
 Host::Task<void> LevelScene::LoadLevel() {
@@ -494,7 +511,8 @@ void LevelScene::OnShowDialogBeginGame() {
         title = "boss_mode";
         description = "destroy_statue_boss";
     }
-    dialogs_->ShowBegin(*this, title, description, [] {});
+    Host::Ref<LevelScene> self(this);
+    dialogs_->ShowBegin(*this, title, description, [self] { if (self) self->SetGameplayBannerActive(true); });
 }
 
 void LevelScene::BlinkBlood() {
@@ -562,6 +580,7 @@ void LevelScene::GoToLevelScene() {
 
 void LevelScene::OnQuit() {
     Paused = true;
+    if (auto* banner = m_GameplayBanner.Get()) Host::Destroy(banner->gameObject());
     GoToMainMenu();
 }
 

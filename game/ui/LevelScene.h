@@ -19,6 +19,7 @@
 #include "host/ui/Selectable.h"
 
 class BlinkEffect;
+class GameplayBanner;
 namespace Engine::Components {
 class CreatingBonus;
 }
@@ -89,6 +90,8 @@ public:
     bool IsAttacked() const { return levelView_ && levelView_->IsAttacked(); }
     /// Moves the camera target by `dx` world units, within the level.
     void Pan(float dx);
+    /// Shows or hides the bottom-banner keeper (a dialog covers the battle); nothing without one.
+    void SetGameplayBannerActive(bool active);
 
     bool Initialized = false;
     bool Paused = false;
@@ -116,6 +119,7 @@ public:
     Host::Ref<Host::Render::Camera> myCamera;
     std::vector<Host::Ref<CreateButton>> m_CreateButtons, m_CreateButtonsBasic, m_CreateButtonsRoman,
         m_CreateButtonsViking, m_CreateButtonsJapan, m_CreateButtonsEgypt, m_CreateButtonsMongolia;
+    Host::Ref<GameplayBanner> m_GameplayBanner;
     Host::Ref<Host::GameObject> m_Blocker;
     Host::Ref<Host::Transform> panTarget;
     Host::Ref<Host::UI::Button> retreatButton, defenseButton, attackButton, pauseButton;
@@ -135,6 +139,8 @@ private:
     Host::Task<void> InitAtStart();
     Host::Task<void> SetUpSceneCallBack();
     void SetMaxScrollX();
+    /// The currency bar: the wallet's amounts, its shortcuts to the gem and coin shops.
+    void InitGembar();
     /// Packs the shown train buttons into one row from the left, shrunk to fit a narrow screen.
     void LayOutTrainButtons();
     void OnLevelCompleted(bool win);

@@ -1,7 +1,9 @@
 #include "game/ui/ShellBattleDialogs.h"
 
 #include "game/dialog/DialogBeginGame.h"
+#include "game/dialog/DialogCoins.h"
 #include "game/dialog/DialogDefeated.h"
+#include "game/dialog/DialogGems.h"
 #include "game/dialog/DialogNotEnough.h"
 #include "game/dialog/DialogPause.h"
 #include "game/dialog/DialogReinforcements.h"
@@ -10,11 +12,15 @@
 #include "game/ui/BattleHud.h"
 #include "game/ui/BattleOffers.h"
 #include "game/ui/BoosterContainer.h"
+#include "game/ui/GameplayBanner.h"
 #include "game/ui/LevelScene.h"
 #include "game/ui/MercenaryCreateButton.h"
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Time.h"
+#include "game/manager/IDialogCaching.h"
+#include "Runtime/Services/ServiceLocator.h"
+#include "game/utils/TaskExtensions.h"
 #include "host/i18n/Catalogue.h"
 #include "host/scene/Template.h"
 #include "host/tween/Tweens.h"
@@ -127,8 +133,12 @@ Engine::UI::BoosterContainer* ShellBattleDialogs::BoosterBar() {
         // The booster shop pauses the battle; what was bought shows on the bar when it closes.
         if (auto* shop = Dialog::DialogBooster::Create()) {
             shop->SetIsGamePlay(true);
-            shop->OnDidHide([barRef] {
+            shop->OnWillShow([owner] {
+                if (owner) owner->SetGameplayBannerActive(false);
+            });
+            shop->OnDidHide([barRef, owner] {
                 if (barRef) barRef->UpdateBoosterValue();
+                if (owner) owner->SetGameplayBannerActive(true);
             });
             shop->Show(owner->canvasDialog.Get(), true);
         }
@@ -172,6 +182,8 @@ void ShellBattleDialogs::ShowBegin(LevelScene& scene, const std::string& title,
         if (auto* row = Spawn<GemShopFreeGamePlay>(kFreeGems, HudCanvas())) {
             row->canvasDialog = scene.canvasDialog;
             freeGems_ = row;
+            // The offer stands where the bottom banner would.
+            if (auto* banner = scene.m_GameplayBanner.Get()) banner->m_GemShopFree = row;
         }
     }
     Dialog::DialogBeginGame* begin = Dialog::DialogBeginGame::Create();
@@ -199,6 +211,11 @@ void ShellBattleDialogs::ShowPause(LevelScene& scene, std::function<void()> resu
 void ShellBattleDialogs::ShowReinforcement(LevelScene& scene) {
     Dialog::DialogReinforcements* notice = Dialog::DialogReinforcements::Create();
     if (!notice) return;
+    scene.SetGameplayBannerActive(false);
+    Host::Ref<LevelScene> owner(&scene);
+    notice->OnDidHide([owner] {
+        if (owner) owner->SetGameplayBannerActive(true);
+    });
     Host::Ref<Dialog::DialogReinforcements> ref(notice);
     // Shown over the running battle for a second.
     notice->OnDidShow([ref] {
@@ -270,6 +287,7 @@ IReinforcementOffer* ShellBattleDialogs::ReinforcementOffer() {
         if (LevelScene* scene = LevelScene::Instance()) {
             offer->canvasDialog = scene->canvasDialog;
             offer->gemBar = scene->gemBar;
+            if (auto* banner = scene->m_GameplayBanner.Get()) offer->gameplayBanner = banner->gameObject();
         }
         reinforcements_ = std::make_unique<ReinforcementsOffer>(offer);
     }
@@ -280,6 +298,66 @@ void ShellBattleDialogs::UpdateBoosterProcess(int32_t boosterType, float value) 
     if (boosterType < 0 || boosterType > 9) return;
     if (auto* bar = BoosterBar())
         bar->UpdateProcess(static_cast<Engine::Entities::BoosterType>(boosterType), value);
+}
+
+namespace {
+
+std::shared_ptr<Manager::IDialogCaching> DialogCaching() {
+    try {
+        return Plexo::ServiceLocator::Resolve<Manager::IDialogCaching>();
+    } catch (const std::exception&) {
+        return nullptr;  // a battle without the launcher's services makes its dialogs itself
+    }
+}
+
+bool Open(const Host::Ref<Host::Object>& shop) {
+    auto* c = dynamic_cast<Host::Component*>(shop.Get());
+    return c && !c->IsDestroying();
+}
+
+Host::Task<void> OpenGemShop(std::shared_ptr<Manager::IDialogCaching> caching, Host::Ref<LevelScene> scene,
+                             std::weak_ptr<ShellBattleDialogs*> owner,
+                             std::function<void(Dialog::DialogGems*)> opened) {
+    Host::UI::Canvas* canvas = scene ? scene->canvasDialog.Get() : nullptr;
+    Host::Ref<Host::UI::Canvas> canvasRef(canvas);
+    Host::Ref<Dialog::DialogGems> gems;
+    if (caching) gems = co_await caching->CreateDialog<Dialog::DialogGems>(canvas ? canvas->transform() : nullptr);
+    else gems = Host::Ref<Dialog::DialogGems>(Dialog::DialogGems::Create());
+    if (owner.expired() || !scene) {
+        if (gems) Host::Destroy(gems->gameObject());
+        co_return;
+    }
+    opened(gems.Get());
+    if (gems) gems->Show(canvasRef.Get(), true);
+}
+
+}  // namespace
+
+void ShellBattleDialogs::ShowGemShop(LevelScene& scene) {
+    if (completed_ || gemShopOpening_ || Open(gemShop_)) return;
+    gemShopOpening_ = true;
+    Host::Ref<LevelScene> owner(&scene);
+    std::weak_ptr<ShellBattleDialogs*> alive = alive_;
+    Utils::TaskExtensions::Forget(
+        OpenGemShop(DialogCaching(), owner, alive, [this, owner](Dialog::DialogGems* gems) {
+            gemShopOpening_ = false;
+            gemShop_ = Host::Ref<Host::Object>(gems);
+            if (gems) gems->SetOnChangeToCoins([owner] {
+                if (owner) owner->Dialogs().ShowCoinShop(*owner.Get());
+            });
+        }));
+}
+
+void ShellBattleDialogs::ShowCoinShop(LevelScene& scene) {
+    if (completed_ || Open(coinShop_)) return;
+    Dialog::DialogCoins* coins = Dialog::DialogCoins::Create();
+    if (!coins) return;
+    coinShop_ = Host::Ref<Host::Object>(coins);
+    Host::Ref<LevelScene> owner(&scene);
+    coins->SetOnChangeToGems([owner] {
+        if (owner) owner->Dialogs().ShowGemShop(*owner.Get());
+    });
+    coins->Show(scene.canvasDialog.Get(), true);
 }
 
 }  // namespace Ironvale::UI

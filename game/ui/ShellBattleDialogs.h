@@ -45,6 +45,9 @@ public:
     IAdSoldiersOffer* AdSoldiersOffer() override;
     IReinforcementOffer* ReinforcementOffer() override;
     void UpdateBoosterProcess(int32_t boosterType, float value) override;
+    /// At most one of each is up; a press while one is up or on its way does nothing.
+    void ShowGemShop(LevelScene& scene) override;
+    void ShowCoinShop(LevelScene& scene) override;
 
     /// The booster bar of the scene's HUD, made on first use; null without a scene or template.
     Engine::UI::BoosterContainer* BoosterBar();
@@ -64,7 +67,11 @@ private:
     std::unique_ptr<ReinforcementsOffer> reinforcements_;
     Host::Ref<Engine::UI::BoosterContainer> bar_;
     Host::Ref<GemShopFreeGamePlay> freeGems_;
+    Host::Ref<Host::Object> gemShop_, coinShop_;
+    bool gemShopOpening_ = false;
     bool completed_ = false;
+    // Cleared when this goes, so a gem shop still on its way opens nothing.
+    std::shared_ptr<ShellBattleDialogs*> alive_ = std::make_shared<ShellBattleDialogs*>(this);
 };
 
 }  // namespace Ironvale::UI

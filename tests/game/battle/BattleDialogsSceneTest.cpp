@@ -51,21 +51,6 @@ protected:
     static T* Find(const std::string& path) {
         return Host::UI::Find<T>(path);
     }
-    /// Plays `level` and closes its begin dialog once it may be closed.
-    void Begin(int32_t level) {
-        ASSERT_TRUE(run->Play(level));
-        ASSERT_TRUE(run->driver->RunUntil(
-            [] {
-                auto* d = Find<Dialog::DialogBeginGame>("CanvasDialog/DialogBeginGame");
-                return d && d->DidOpen();
-            },
-            300));
-        EXPECT_EQ(Host::Time::TimeScale(), 0);
-        ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogBeginGame/Outside"));
-        ASSERT_TRUE(run->driver->RunUntil(
-            [] { return !Find<Dialog::DialogBeginGame>("CanvasDialog/DialogBeginGame"); }, 60));
-        EXPECT_EQ(Host::Time::TimeScale(), 1);
-    }
     bool Until(const std::function<bool()>& done, int frames = 120) {
         return run->driver->RunUntil(done, frames);
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Module.h"
+#include "game/dialog/DialogBeginGame.h"
 #include "game/ModuleEmpire.h"
 #include "game/manager/LevelStoreManager.h"
 #include "game/manager/SceneLoader.h"
@@ -34,6 +35,7 @@
 #include "host/render/Screen.h"
 #include "host/scene/SceneManager.h"
 #include "host/ui/EventSystem.h"
+#include "host/ui/Press.h"
 #include "tests/game/launcher/LaunchKit.h"
 
 namespace BattleRunKit {
@@ -105,6 +107,22 @@ protected:
         Ironvale::Manager::AdsContoller::UseCheatSkipAds() = true;
         ASSERT_TRUE(run->StartUp());
         BattleRun::UnlockBasicArmy();
+    }
+    /// Plays `level` and closes its begin dialog once it may be closed.
+    void Begin(int32_t level) {
+        using Ironvale::Dialog::DialogBeginGame;
+        ASSERT_TRUE(run->Play(level));
+        ASSERT_TRUE(run->driver->RunUntil(
+            [] {
+                auto* d = Host::UI::Find<DialogBeginGame>("CanvasDialog/DialogBeginGame");
+                return d && d->DidOpen();
+            },
+            300));
+        EXPECT_EQ(Host::Time::TimeScale(), 0);
+        ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogBeginGame/Outside"));
+        ASSERT_TRUE(run->driver->RunUntil(
+            [] { return !Host::UI::Find<DialogBeginGame>("CanvasDialog/DialogBeginGame"); }, 60));
+        EXPECT_EQ(Host::Time::TimeScale(), 1);
     }
     void TearDown() override {
         run.reset();
