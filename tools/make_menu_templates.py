@@ -158,6 +158,29 @@ def booster_card(i, name):
                       [node("Amount", stretch(4), [text(20, WHITE, value="0")])])])
 
 
+# Where a gift button's picture rests, left of its caption (the button's centre is 0, 0).
+BOX_AT = (-146, 0)
+
+
+def gift_box():
+    """A wrapped gift: the box, its lid, the ribbon across both and a bow on top."""
+    return node("Box", rect((0.5, 0.5), BOX_AT, (48, 48)), [], [
+        node("Body", rect((0.5, 0.5), (0, -7), (40, 30)), [image(GOLD, "UI/RoundedRectSmall")]),
+        node("Lid", rect((0.5, 0.5), (0, 10), (48, 13)), [image([0.98, 0.8, 0.3, 1], "UI/RoundedRectSmall")]),
+        node("Ribbon", rect((0.5, 0.5), (0, -2), (9, 42)), [image(RED, "UI/Square")]),
+        node("BowLeft", rect((0.5, 0.5), (-7, 20), (14, 11)), [image(RED, "UI/Circle")]),
+        node("BowRight", rect((0.5, 0.5), (7, 20), (14, 11)), [image(RED, "UI/Circle")])])
+
+
+def gift_button(name, y, color, caption_key, picture):
+    """A shortcut to a gift screen: its picture at the left, the caption beside it and the reminder
+    dot at the corner."""
+    caption = rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1), offsets=((70, 6), (-30, -6)))
+    return button(name, rect((0.5, 1), (0, y), (372, 64)), color, None, 30, children=[
+        picture, label("Label", caption, 30, WHITE, caption_key),
+        node("Notify", rect((1, 1), (-12, -8), (22, 22)), [image(RED, "UI/Circle")], active=False)])
+
+
 def hub():
     f = "Frame"
     home_next = panel("Next", rect((0, 0), (16, 16), (392, 330), (0, 0)), [
@@ -176,10 +199,15 @@ def hub():
                   button("Up", rect((1, 0.5), (-20, 0), (40, 40)), PURPLE, sprite="UI/Circle", caption="+")])])])
     shortcuts = node("Shortcuts", rect((0, 1), (16, -84), (392, 250), (0, 1)), [], [
         button("Upgrade", rect((0.5, 1), (0, -36), (372, 64)), GOLD, "upgrade", 30),
-        button("HourlyGift", rect((0.5, 1), (0, -114), (372, 64)), BLUE, None, 30, children=[
-            label("Label", stretch(6), 30, WHITE),
-            node("Notify", rect((1, 1), (-12, -8), (22, 22)), [image(RED, "UI/Circle")], active=False)]),
-        button("GiftTrack", rect((0.5, 1), (0, -192), (372, 64)), PURPLE, "subscription_gift", 30)])
+        gift_button("HourlyGift", -114, BLUE, None, gift_box()),
+        gift_button("GiftTrack", -192, PURPLE, "subscription_gift",
+                    icon("Box", rect((0.5, 0.5), BOX_AT, (44, 44)), "UI/Star", GOLD))])
+    hourly = f + "/Shortcuts/HourlyGift"
+    shortcuts["children"][1]["components"].append(
+        {"type": "HourlyGiftButton", "reminderIcon": hourly + "/Notify", "boxImage": hourly + "/Box",
+         "originBoxImagePosition": [BOX_AT[0], BOX_AT[1], 0], "hopOnStart": True})
+    shortcuts["children"][2]["components"].append(
+        {"type": "SubscriptionGiftButton", "reminderIcon": f + "/Shortcuts/GiftTrack/Notify"})
     boosters = node("Boosters", rect((0, 1), (424, -76), (840, 350), (0, 1)), [image(BROWN)],
                     [node("Inner", stretch(5), [image(PAPER)])] +
                     [booster_card(i, n) for i, n in enumerate(BOOSTERS)])

@@ -10,7 +10,12 @@ HOST_REGISTER_COMPONENT(SubscriptionGiftButton, "SubscriptionGiftButton");
 void HourlyGiftButton::Reflect(Host::Fields<HourlyGiftButton>& f) {
     f.Field("reminderIcon", &HourlyGiftButton::reminderIcon)
         .Field("boxImage", &HourlyGiftButton::boxImage)
-        .Field("originBoxImagePosition", &HourlyGiftButton::originBoxImagePosition);
+        .Field("originBoxImagePosition", &HourlyGiftButton::originBoxImagePosition)
+        .Field("hopOnStart", &HourlyGiftButton::hopOnStart);
+}
+
+void HourlyGiftButton::Start() {
+    if (hopOnStart) StartMoveAnimation();
 }
 
 void HourlyGiftButton::StartMoveAnimation() {

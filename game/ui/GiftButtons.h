@@ -23,6 +23,11 @@ public:
     Host::Ref<Host::UI::Image> reminderIcon;
     Host::Ref<Host::Transform> boxImage;
     Host::Vector3 originBoxImagePosition;
+    /// The template's binding of StartMoveAnimation to the button's first showing.
+    bool hopOnStart = false;
+
+protected:
+    void Start() override;
 
 private:
     Host::Sequence moveSequence;

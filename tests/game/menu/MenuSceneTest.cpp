@@ -10,6 +10,7 @@
 #include "game/dialog/DialogWaiting.h"
 #include "game/manager/PendingServices.h"
 #include "game/services/AdsManager.h"
+#include "game/ui/GiftButtons.h"
 #include "host/scene/ComponentRegistry.h"
 #include "tests/game/menu/MenuTest.h"
 
@@ -330,6 +331,66 @@ TEST_F(MenuSceneTest, TheHubsShortcutsOpenTheirScreensOnceEach) {
     hub->OnPlayButtonClicked();
     EXPECT_EQ(wallet->Coins(), 0);
     EXPECT_TRUE(menu->Starting());
+}
+
+// The hub's two gift buttons stand among its shortcuts with their reminder dots; the hourly one's
+// box hops on its own from where it rests; each opens its screen.
+TEST_F(MenuSceneTest, TheHubsGiftButtonsShowAmongItsShortcutsAndOpenTheirScreens) {
+    MainMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    DialogBooster* hub = Top<DialogBooster>();
+    ASSERT_NE(hub, nullptr);
+    auto* hourly = hub->GetComponentInChildren<HourlyGiftButton>();
+    auto* gift = hub->GetComponentInChildren<SubscriptionGiftButton>();
+    ASSERT_NE(hourly, nullptr);
+    ASSERT_NE(gift, nullptr);
+    canvas->UpdateLayout();
+    const Host::Rect screen = dynamic_cast<Host::UI::RectTransform*>(canvas->transform())->WorldRect();
+    auto inside = [](Host::Rect inner, Host::Rect outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    struct Case {
+        const char* name;
+        Host::Component* widget;
+        Host::UI::Image* reminder;
+        std::function<size_t()> screens;
+    };
+    const Case cases[] = {
+        {"hourly gift", hourly, hourly->reminderIcon.Get(), [&] { return Open<Dialog::DialogHourlyReward>().size(); }},
+        {"gift track", gift, gift->reminderIcon.Get(), [&] { return Open<Dialog::DialogSubscriptionGift>().size(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host::GameObject* object = c.widget->gameObject();
+        EXPECT_TRUE(object->activeInHierarchy());
+        EXPECT_EQ(object->transform()->parent()->gameObject()->name(), "Shortcuts");
+        EXPECT_TRUE(inside(dynamic_cast<Host::UI::RectTransform*>(object->transform())->WorldRect(), screen));
+        ASSERT_NE(c.reminder, nullptr);
+        EXPECT_EQ(c.reminder->transform()->parent(), object->transform()) << "the dot sits on its button";
+    }
+
+    // The box rests where the template says and hops 10 up from there, always over its button.
+    Host::Transform* box = hourly->boxImage.Get();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parent(), hourly->transform());
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 70; ++i) {
+        driver.Step(0.05f);
+        const Host::Vector3 p = box->localPosition();
+        EXPECT_FLOAT_EQ(p.x, hourly->originBoxImagePosition.x);
+        lowest = std::min(lowest, p.y - hourly->originBoxImagePosition.y);
+        highest = std::max(highest, p.y - hourly->originBoxImagePosition.y);
+    }
+    EXPECT_NEAR(lowest, 0, 0.01f);
+    EXPECT_NEAR(highest, 10, 0.5f);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Host::UI::Press(c.widget->gameObject()->GetComponent<Host::UI::Button>()));
+        driver.RunFrames(20, 0.05f);
+        EXPECT_EQ(c.screens(), 1u);
+    }
 }
 
 }  // namespace
