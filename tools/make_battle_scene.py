@@ -168,9 +168,14 @@ def train_button(kind, skeleton, x):
         ]}
 
 
+def fitted(c):
+    """A text that shrinks to its box (a wallet amount between an icon and a plus)."""
+    return dict(c, bestFit=True, minSize=12)
+
+
 def plus(x):
     """The green plus that marks a currency pill as the way to its shop."""
-    return {"name": "Plus", "transform": rect(x, 0, 28, 28),
+    return {"name": "Plus", "transform": rect(x, 0, 26, 26),
             "components": [image([0.33, 0.63, 0.24, 1], "UI/Circle", raycastTarget=False)],
             "children": [{"name": "Cross", "transform": rect(0, 0, 13, 13), "rotation": 45,
                           "components": [image([1, 1, 1, 1], "UI/Cross", raycastTarget=False)]}]}
@@ -210,23 +215,23 @@ def scene():
                  {"name": "Icon", "transform": rect(-70, 0, 34, 34),
                   "components": [{"type": "SkeletonGraphic", "skeleton": "Skeletons/Sword", "raycastTarget": False}]},
                  {"name": "Amount", "transform": rect(16, 0, 150, 40), "components": [text("0 / 30", 26), OUTLINE]}]},
-            {"name": "Wallet", "transform": rect(-250, -44, 330, 56, 1, 1),
+            {"name": "Wallet", "transform": rect(-262, -44, 352, 56, 1, 1),
              "components": [{"type": "GemBar", "gemsText": "Hud/Wallet/Gems/Amount", "coinsText": "Hud/Wallet/Coins/Amount",
                              "gemIcon": "Hud/Wallet/Gems/Icon", "coinIcon": "Hud/Wallet/Coins/Icon",
                              "gemsButton": "Hud/Wallet/Gems", "coinsButton": "Hud/Wallet/Coins"}],
              "children": [
-                 {"name": "Gems", "transform": rect(-84, 0, 156, 50),
+                 {"name": "Gems", "transform": rect(-90, 0, 168, 50),
                   "components": [image([0.16, 0.22, 0.33, 0.9], "UI/Pill"), {"type": "Button"}, SHADOW],
                   "children": [
-                      {"name": "Icon", "transform": rect(-54, 0, 34, 34), "components": [image([1, 1, 1, 1], "Icons/Gem", raycastTarget=False)]},
-                      {"name": "Amount", "transform": rect(4, 0, 84, 40), "components": [text("0", 24), OUTLINE]},
-                      plus(58)]},
-                 {"name": "Coins", "transform": rect(84, 0, 156, 50),
+                      {"name": "Icon", "transform": rect(-60, 0, 34, 34), "components": [image([1, 1, 1, 1], "Icons/Gem", raycastTarget=False)]},
+                      {"name": "Amount", "transform": rect(4, 0, 84, 40), "components": [fitted(text("0", 24)), OUTLINE]},
+                      plus(66)]},
+                 {"name": "Coins", "transform": rect(90, 0, 168, 50),
                   "components": [image([0.16, 0.22, 0.33, 0.9], "UI/Pill"), {"type": "Button"}, SHADOW],
                   "children": [
-                      {"name": "Icon", "transform": rect(-54, 0, 34, 34), "components": [image([1, 1, 1, 1], "Icons/Coin", raycastTarget=False)]},
-                      {"name": "Amount", "transform": rect(4, 0, 84, 40), "components": [text("0", 24), OUTLINE]},
-                      plus(58)]}]},
+                      {"name": "Icon", "transform": rect(-60, 0, 34, 34), "components": [image([1, 1, 1, 1], "Icons/Coin", raycastTarget=False)]},
+                      {"name": "Amount", "transform": rect(4, 0, 84, 40), "components": [fitted(text("0", 24)), OUTLINE]},
+                      plus(66)]}]},
             {"name": "Pause", "transform": rect(-46, -44, 64, 64, 1, 1),
              "components": [image([0.24, 0.46, 0.74, 1], "UI/Circle"), {"type": "Button"}, SHADOW],
              "children": [

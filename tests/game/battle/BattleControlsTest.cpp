@@ -176,6 +176,33 @@ TEST_F(BattleControlsTest, TheGemAndCoinShortcutsOpenTheirShopsOverAPausedBattle
     }
 }
 
+// What the player sees: the field panned half a screen by a drag, then each shop over the battle.
+TEST_F(BattleControlsTest, PicturesOfAPannedFieldAndTheShopsOverTheBattle) {
+    for (const char* locale : {"en", "ja"}) {
+        SCOPED_TRACE(locale);
+        Host::I18n::Catalogue::SetLocale(locale);
+        const std::string suffix = std::string(locale) == "en" ? "" : std::string("-") + locale;
+        Begin(1);
+        run->driver->RunFrames(30 * 15);
+        const Vector2 field{Width() * 0.75f, Height() * 0.55f};
+        Drag(field, {Width() * 0.25f, field.y});
+        EXPECT_GT(CameraX(), BattleRun::Scene()->MinScrollX());
+        Picture("battle-controls", "panned" + suffix + ".png");
+        for (const char* shop : {"Gems", "Coins"}) {
+            ASSERT_TRUE(Host::UI::Press(std::string("Hud/Wallet/") + shop));
+            ASSERT_TRUE(Until([] { return Host::Time::TimeScale() == 0; }));
+            Picture("battle-controls", std::string("shop-") + shop + suffix + ".png");
+            ASSERT_TRUE(Host::UI::Press(std::string("CanvasDialog/Dialog") + shop + "/Panel/Close"));
+            ASSERT_TRUE(Until([] { return Host::Time::TimeScale() == 1; }));
+        }
+        ASSERT_TRUE(Host::UI::Press("Hud/Pause"));
+        ASSERT_TRUE(Until([] { return Host::UI::FindObject("CanvasDialog/DialogPause") != nullptr; }));
+        run->driver->RunFrames(15);
+        ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogPause/Panel/Buttons/Quit"));
+        ASSERT_TRUE(run->BackToMenu());
+    }
+}
+
 /// A launch over simulated networks that fill at once, with the in-battle banner switched on.
 class BattleBannerTest : public BattleControlsTest {
 protected:

@@ -59,16 +59,7 @@ protected:
         auto* statue = ally ? View()->GetAllyStatue() : View()->GetEnemyStatue();
         return statue ? statue->GetComponent<Engine::Components::Health>() : nullptr;
     }
-    void Picture(const std::string& name) {
-        run->driver->RunFrames(12);  // past the fade-in
-        Host::Render::OffscreenRenderer renderer;
-        Host::Render::DrawList::RenderFrame(renderer);
-        const std::filesystem::path file = Host::Testing::OutputDir("battle-dialogs") / name;
-        ASSERT_TRUE(renderer.SavePng(file));
-        TestKit::Picture pic = TestKit::Picture::FromPng(file, renderer.ScreenToDevice());
-        ASSERT_TRUE(pic.Loaded());
-        EXPECT_TRUE(TestKit::NotBlank(pic));
-    }
+    void Picture(const std::string& name) { DialogBattleTest::Picture("battle-dialogs", name); }
 
     std::shared_ptr<Ironvale::Manager::StoreManager> wallet;
 };

@@ -32,7 +32,10 @@
 #include "host/native/DesktopNativeHalf.h"
 #include "host/notify/NotificationScheduler.h"
 #include "host/prefs/Preferences.h"
+#include "host/render/DrawList.h"
+#include "host/render/PictureChecks.h"
 #include "host/render/Screen.h"
+#include "host/render/SdlRenderer.h"
 #include "host/scene/SceneManager.h"
 #include "host/ui/EventSystem.h"
 #include "host/ui/Press.h"
@@ -123,6 +126,17 @@ protected:
         ASSERT_TRUE(run->driver->RunUntil(
             [] { return !Host::UI::Find<DialogBeginGame>("CanvasDialog/DialogBeginGame"); }, 60));
         EXPECT_EQ(Host::Time::TimeScale(), 1);
+    }
+    /// A picture of the frame, past a dialog's fade-in, as `name` under the test output's `folder`.
+    void Picture(const std::string& folder, const std::string& name) {
+        run->driver->RunFrames(12);
+        Host::Render::OffscreenRenderer renderer;
+        Host::Render::DrawList::RenderFrame(renderer);
+        const std::filesystem::path file = Host::Testing::OutputDir(folder) / name;
+        ASSERT_TRUE(renderer.SavePng(file));
+        TestKit::Picture pic = TestKit::Picture::FromPng(file, renderer.ScreenToDevice());
+        ASSERT_TRUE(pic.Loaded());
+        EXPECT_TRUE(TestKit::NotBlank(pic));
     }
     void TearDown() override {
         run.reset();
