@@ -133,6 +133,10 @@ Engine::UI::BoosterContainer* ShellBattleDialogs::BoosterBar() {
         // The booster shop pauses the battle; what was bought shows on the bar when it closes.
         if (auto* shop = Dialog::DialogBooster::Create()) {
             shop->SetIsGamePlay(true);
+            // Short of gems: the notice, then the gem shop the hub leads to.
+            shop->SetOnNotEnoughGems([owner](std::function<void()> gemShop) {
+                if (owner) owner->Dialogs().ShowNotEnough(*owner.Get(), "not_enough_gems", std::move(gemShop));
+            });
             shop->OnWillShow([owner] {
                 if (owner) owner->SetGameplayBannerActive(false);
             });

@@ -176,6 +176,32 @@ TEST_F(BattleControlsTest, TheGemAndCoinShortcutsOpenTheirShopsOverAPausedBattle
     }
 }
 
+// Buying a booster in the battle's booster shop without the gems: the notice, then the gem shop,
+// the battle paused all along.
+TEST_F(BattleControlsTest, TheBoosterShopShortOfGemsLeadsToTheGemShopOverThePausedBattle) {
+    ServiceLocator::Resolve<Ironvale::Manager::StoreManager>()->SetGems(0);
+    Begin(1);
+    ASSERT_TRUE(Host::UI::Press("Hud/BoosterContainer/Fold"));
+    run->driver->RunFrames(20);
+    ASSERT_TRUE(Host::UI::Press("Hud/BoosterContainer/Shop"));
+    ASSERT_TRUE(Until([] { return Host::UI::FindObject("CanvasDialog/DialogBooster") && Host::Time::TimeScale() == 0; }));
+    ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogBooster/Frame/Detail/Buy"));
+    ASSERT_TRUE(Until([] { return Host::UI::FindObject("CanvasDialog/DialogNotEnough") != nullptr; }));
+    run->driver->RunFrames(15);
+    ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogNotEnough/Panel/Ok"));
+    ASSERT_TRUE(Until([] {
+        return !Host::UI::FindObject("CanvasDialog/DialogNotEnough") && Host::UI::FindObject("CanvasDialog/DialogGems");
+    }));
+    run->driver->RunFrames(20);
+    EXPECT_EQ(Host::Time::TimeScale(), 0) << "the booster shop and the gem shop still cover the battle";
+    ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogGems/Panel/Close"));
+    ASSERT_TRUE(Until([] { return !Host::UI::FindObject("CanvasDialog/DialogGems"); }));
+    run->driver->RunFrames(20);
+    EXPECT_EQ(Host::Time::TimeScale(), 0) << "the booster shop still covers the battle";
+    ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogBooster/Frame/Close"));
+    ASSERT_TRUE(Until([] { return Host::Time::TimeScale() == 1; }));
+}
+
 // What the player sees: the field panned half a screen by a drag, then each shop over the battle.
 TEST_F(BattleControlsTest, PicturesOfAPannedFieldAndTheShopsOverTheBattle) {
     for (const char* locale : {"en", "ja"}) {
