@@ -22,7 +22,6 @@ public:
     void OnBeginDrag(const Host::UI::PointerEventData& e) override;
     void OnDrag(const Host::UI::PointerEventData& e) override;
     void OnEndDrag(const Host::UI::PointerEventData&) override { dragging_ = false; }
-    bool Dragging() const { return dragging_; }
 
     // Set in the template.
     Host::Ref<LevelScene> m_LevelScene;
