@@ -312,4 +312,22 @@ TEST_F(BattleBannerTest, TheBottomBannerFollowsTheDialogsOverTheBattle) {
     EXPECT_FALSE(BottomUp()) << "the menu has no bottom banner";
 }
 
+// The battle with its bottom banner up, as the player sees it.
+TEST_F(BattleBannerTest, PicturesOfTheBottomBannerUnderTheBattle) {
+    ServiceLocator::Resolve<Ironvale::Manager::FreeDataManager>()->SetFreeGemsAds(1000);
+    for (const char* locale : {"en", "ja"}) {
+        SCOPED_TRACE(locale);
+        Host::I18n::Catalogue::SetLocale(locale);
+        Begin(1);
+        ASSERT_TRUE(StepUntil([&] { return BottomUp(); }));
+        run->driver->RunFrames(30 * 10);
+        Picture("battle-controls", std::string("banner") + (std::string(locale) == "en" ? "" : "-ja") + ".png");
+        ASSERT_TRUE(Host::UI::Press("Hud/Pause"));
+        ASSERT_TRUE(Until([] { return Host::UI::FindObject("CanvasDialog/DialogPause") != nullptr; }));
+        run->driver->RunFrames(15);
+        ASSERT_TRUE(Host::UI::Press("CanvasDialog/DialogPause/Panel/Buttons/Quit"));
+        ASSERT_TRUE(run->BackToMenu());
+    }
+}
+
 }  // namespace
