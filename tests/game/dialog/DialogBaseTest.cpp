@@ -16,6 +16,7 @@
 #include "host/i18n/Catalogue.h"
 #include "host/scene/Template.h"
 #include "host/ui/Press.h"
+#include "tests/game/dialog/BattleDialogsTest.h"
 
 namespace {
 
@@ -23,7 +24,12 @@ using namespace Ironvale::Dialog;
 
 class DialogTest : public ::testing::Test {
 protected:
-    DialogTest() { Host::Time::SetTimeScale(1); }
+    // Screens opened on their own send no analytics, whatever service an earlier launch in this
+    // process left registered: the click counts below read the not-sent log lines.
+    DialogTest() {
+        Host::Time::SetTimeScale(1);
+        Ironvale::Manager::ServiceLocator::Register(std::make_shared<Ironvale::Testing::NoAnalytics>());
+    }
     ~DialogTest() override { Host::Time::SetTimeScale(1); }
 
     Host::UI::Canvas* MakeCanvas(const std::string& tag) {
