@@ -42,7 +42,10 @@ void Move::Awake() {
     if (!updater) return;
     Host::Ref<Move> self(this);
     updater->OnBegin([self] {
-        if (auto* m = self.Get()) m->SetVelocity({0, 0});
+        if (auto* m = self.Get()) {
+            m->SetVelocity({0, 0});
+            m->paceOwed_ = false;  // a pooled unit's next life owes no walk
+        }
     });
     updater->OnEnd([self] {
         if (auto* m = self.Get()) {
@@ -180,7 +183,9 @@ void Move::MoveForward() {
     isMoveToY_ = false;
     isForward_ = true;
     stopped_ = false;
-    SetVelocity({GetRandomSpeed(), 0});
+    float s = GetRandomSpeed();
+    SetVelocity({s, 0});
+    NotePace(s);
 }
 
 void Move::MoveBackward() {
@@ -189,7 +194,9 @@ void Move::MoveBackward() {
     isMoveToY_ = false;
     isForward_ = false;
     stopped_ = false;
-    SetVelocity({-GetRandomSpeed(), 0});
+    float s = GetRandomSpeed();
+    SetVelocity({-s, 0});
+    NotePace(s);
 }
 
 void Move::MoveToEnemy() {
@@ -211,6 +218,7 @@ void Move::MoveBackHome() {
 }
 
 void Move::StopMoving() {
+    paceOwed_ = false;
     isMoving_ = false;
     isMoveToDestination_ = false;
     stopped_ = true;
@@ -233,6 +241,7 @@ void Move::MoveForward(float y) {
     stopped_ = false;
     float s = GetRandomSpeed();
     SetVelocity({s, isMoveUp_ ? s : -s});
+    NotePace(s);
 }
 
 void Move::MoveBackward(float y) {
@@ -243,6 +252,7 @@ void Move::MoveBackward(float y) {
     stopped_ = false;
     float s = GetRandomSpeed();
     SetVelocity({-s, isMoveUp_ ? s : -s});
+    NotePace(s);
 }
 
 void Move::MoveToEnemy(float y) {
@@ -285,8 +295,10 @@ void Move::MoveToDestination(Host::Vector3 position, Callback callback, float sp
     Host::Vector3 d = position - here;
     float length = d.Magnitude();
     Host::Vector3 direction = length > 0.00001f ? d / length : Host::Vector3::Zero();
+    destinationSpeedFactor_ = speedFactor;
     float pace = GetRandomSpeed() * speedFactor;
     SetVelocity({direction.x * pace, direction.y * pace});
+    NotePace(pace);
 }
 
 void Move::Thrown(Host::Vector3 target, Callback callback, float speed) {
@@ -301,6 +313,7 @@ void Move::Thrown(Host::Vector3 target, Callback callback, float speed) {
     thrownTarget_ = target;
     isThrown_ = true;
     stopped_ = false;
+    paceOwed_ = false;
     landAtOnce_ = !UsableTime(time);
     if (landAtOnce_) {
         // Nowhere to fly (no distance or no speed): the throw ends at the next step.
@@ -329,6 +342,9 @@ void Move::Step(float) {
             landed();
         }
     }
+    // A walk ordered while an unbreakable clip played: without this it would stand for good, its
+    // order taken as under way.
+    if (paceOwed_ && !isThrown_ && !Blocked()) ResumeWalk();
     if (isMoving_) {
         Host::Vector3 p = t->localPosition();
         t->SetLocalPosition({p.x, p.y, p.y});
@@ -350,6 +366,23 @@ void Move::Step(float) {
             else
                 MoveBackward();
         }
+    }
+}
+
+void Move::ResumeWalk() {
+    paceOwed_ = false;
+    if (isMoveToDestination_) {
+        MoveToDestination(destinationPosition_, std::move(destinationCallback_), destinationSpeedFactor_, false);
+    } else if (isMoveToY_) {
+        float y = destinateY_;
+        if (isForward_)
+            MoveForward(y);
+        else
+            MoveBackward(y);
+    } else if (isForward_) {
+        MoveForward();
+    } else {
+        MoveBackward();
     }
 }
 

@@ -61,7 +61,8 @@ public:
     Host::Vector2 currentVelocity() const;
 
     /// A new pace for a walk: 0 while an uninterruptible clip plays, else skill x r x speed x 0.9
-    /// (speed about 1) or 0.7, r uniform in [1, 1.5].
+    /// (speed about 1) or 0.7, r uniform in [1, 1.5]. A walk that got 0 that way starts, with a
+    /// new pace, at the first step after the clip.
     float GetRandomSpeed();
     /// Whether the body stands still (squared speed below 1e-10).
     bool IsStanding() const;
@@ -106,6 +107,10 @@ protected:
 
 private:
     void SetKinematic();
+    /// Notes whether the walk just ordered got no pace because of the clip.
+    void NotePace(float pace) { paceOwed_ = pace == 0 && Blocked(); }
+    /// The walk ordered during the clip, ordered again.
+    void ResumeWalk();
 
     // Set-up.
     Host::Ref<Host::Transform> effect_;
@@ -123,6 +128,8 @@ private:
     bool isMoveToDestination_ = false;
     Callback destinationCallback_;
     float attackY_ = -1;
+    float destinationSpeedFactor_ = 1;
+    bool paceOwed_ = false;
     // Throw state.
     bool isThrown_ = false;
     bool landAtOnce_ = false;

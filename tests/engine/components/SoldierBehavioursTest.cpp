@@ -101,6 +101,59 @@ TEST(SoldieringAttack, ANonRomanMarchesAlongADrawnRowARomanKeepsHis) {
     }
 }
 
+TEST(SoldierWalks, AWalkOrderedWhileAnUnbreakableClipPlaysStartsOnceTheClipEnds) {
+    // A shot at a target that dies at once, or a fall, and then an order: the walk gets no pace
+    // while the clip plays and must not leave the unit standing for the rest of the command (the
+    // march, the walk home, the walk to its slot). Romans march along their own row, the others
+    // along a drawn one.
+    struct Case {
+        const char* kind;
+        const char* empire;
+        ActionAnimation clip;
+        ControlCommand order;
+        FactionType side;
+    };
+    const Case cases[] = {
+        {"Sword", "roman", ActionAnimation::Fall, ControlCommand::Attack, FactionType::Ally},
+        {"Archer", "roman", ActionAnimation::Shot, ControlCommand::Attack, FactionType::Enemy},
+        {"Archer", "viking", ActionAnimation::Shot, ControlCommand::Attack, FactionType::Ally},
+        {"Archer", "roman", ActionAnimation::Shot, ControlCommand::Retreat, FactionType::Ally},
+        {"Archer", "viking", ActionAnimation::Shot, ControlCommand::Retreat, FactionType::Enemy},
+        {"Sword", "roman", ActionAnimation::Fall, ControlCommand::Defense, FactionType::Ally},
+        {"Archer", "viking", ActionAnimation::Shot, ControlCommand::Defense, FactionType::Enemy},
+    };
+    for (const Case& c : cases) {
+        bool ally = c.side == FactionType::Ally;
+        const char* order = c.order == ControlCommand::Attack ? " attack" : c.order == ControlCommand::Retreat ? " retreat" : " defence";
+        SCOPED_TRACE(std::string(c.kind) + " " + c.empire + (ally ? " ally" : " enemy") + order);
+        UnitWorld w;
+        auto* unit = w.Spawn(c.kind, c.side, 0, 1, c.empire);
+        float ahead = ally ? 1.0f : -1.0f;
+        // Mid-round of the walk clip, whose end would otherwise cut the clip below short.
+        w.Run(0.75f);
+        ASSERT_GT(unit->Move()->currentVelocity().x * ahead, 0) << "marching on the enemy";
+        unit->Move()->StopMoving();
+        ASSERT_TRUE(unit->spineAnimation()->SetAnimation(c.clip, false));
+        ASSERT_TRUE(unit->spineAnimation()->IsShouldNotSuspend(ActionAnimation::None));
+        Host::Vector3 slot = unit->LocalPosition() - Host::Vector3{3 * ahead, 0, 0};
+        (ally ? w.control : w.enemyControl).SetCommand(c.order);
+        if (c.order == ControlCommand::Defense) unit->MoveToDefensePosition(slot);
+        bool orderedInClip = false;
+        for (int i = 0; i < 600 && unit->spineAnimation()->IsShouldNotSuspend(ActionAnimation::None); ++i) {
+            EXPECT_TRUE(unit->IsStanding()) << "no pace during the clip";
+            orderedInClip = orderedInClip || unit->Move()->CheckIsMoving();
+            w.Step();
+        }
+        ASSERT_TRUE(orderedInClip) << "the walk was ordered while the clip played";
+        float way = c.order == ControlCommand::Attack ? ahead : -ahead;
+        EXPECT_TRUE(w.RunUntil([&] { return unit->Move()->currentVelocity().x * way > 0; }, 1)) << "walking after the clip";
+        if (c.order == ControlCommand::Defense) {
+            EXPECT_TRUE(w.RunUntil([&] { return DistanceXY::DistancePower2(unit->LocalPosition(), slot) < 0.04f; }, 8))
+                << "at its slot";
+        }
+    }
+}
+
 TEST(SoldieringRetreat, ARetreatStopsTheFightAndWalksHome) {
     UnitWorld w;
     RangeRandom random;
