@@ -2,7 +2,11 @@
 // and level: one line each with the result, the battle's game time and the wall time it took, then
 // how many times faster than real time the battles ran.
 //
-//   battle_sim [--levels 1,2,3] [--empires base,roman] [--frame-steps 16] [--limit 1800]
+//   battle_sim [--levels 1,2,3] [--empires base,roman] [--frame-steps 16] [--limit 1800] [--trace 5]
+//
+// --trace N prints the battle every N game seconds: the commands (0 retreat, 1 defence, 2 attack),
+// the player's gold, both statues' health and every unit as kind@x:state (x in the view, state as in
+// SoldierState, >target), miners as m@x.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +14,15 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "engine/components/Health.h"
+#include "engine/components/Soldiering.h"
+#include "engine/entities/Miner.h"
+#include "engine/entities/Soldier.h"
+#include "engine/entities/Statue.h"
+#include "engine/manager/IControlManager.h"
+#include "engine/manager/IEntityManager.h"
 #include "game/Module.h"
 #include "game/ModuleEmpire.h"
 #include "game/Record.h"
@@ -46,6 +59,7 @@ struct Options {
     std::vector<std::string> empires{"base", "roman", "viking", "japan", "egypt", "mongolia"};
     int frameSteps = 16;
     float limitSeconds = 1800;
+    float traceSeconds = 0;
 };
 
 std::vector<std::string> Split(const std::string& text) {
@@ -68,6 +82,36 @@ const char* Shown(const std::string& empire) {
 
 Host::Task<void> LoadBattle(std::shared_ptr<Ironvale::Manager::SceneLoader> loader) {
     co_await loader->LoadScene<LevelScene>("LevelScene");
+}
+
+/// One line of the battle's state (--trace).
+void Trace(LevelScene& scene) {
+    using Engine::Components::FactionType;
+    auto* view = scene.levelView();
+    auto* hub = view->EntityManager();
+    std::string sides[2];
+    auto sideOf = [](Engine::Entities::Entity* e) {
+        auto* f = e->GetComponent<Engine::Components::FactionComponent>();
+        return f && f->Faction() == FactionType::Ally ? 0 : 1;
+    };
+    for (auto* s : hub->FindEntities<Engine::Entities::Soldier>()) {
+        if (!s->IsAlive()) continue;
+        auto* target = s->Enemy();
+        sides[sideOf(s)] += fmt::format(" {}@{:.1f}:{}{}", static_cast<int>(s->Type()), s->LocalPosition().x,
+                                        s->soldiering() ? static_cast<int>(s->soldiering()->State()) : -1,
+                                        target ? fmt::format(">{}", static_cast<int>(target->Type())) : "");
+    }
+    for (auto* m : hub->FindEntities<Engine::Entities::Miner>())
+        if (m->IsAlive()) sides[sideOf(m)] += fmt::format(" m@{:.1f}", m->transform()->localPosition().x);
+    auto health = [](Engine::Entities::Statue* s) {
+        auto* h = s ? s->GetComponent<Engine::Components::Health>() : nullptr;
+        return h ? h->CurrentHealth() : 0.0f;
+    };
+    std::printf("  t %.0f cmd %d/%d gold %d statues %.0f/%.0f | ours%s | theirs%s\n",
+                static_cast<double>(view->StepsRun()) * Ironvale::UI::LevelView::TimeStep,
+                static_cast<int>(hub->ControlManager()->Command()), static_cast<int>(hub->EnemyControlManager()->Command()),
+                view->Gold(FactionType::Ally), health(view->GetAllyStatue()), health(view->GetEnemyStatue()),
+                sides[0].c_str(), sides[1].c_str());
 }
 
 /// One launch of the game on its own data folder with `empire` selected.
@@ -134,7 +178,9 @@ public:
         int64_t stepsBefore = scene->levelView()->StepsRun();
         auto start = std::chrono::steady_clock::now();
         int frames = static_cast<int>(o.limitSeconds / frame);
+        int traceEvery = o.traceSeconds > 0 ? std::max(1, static_cast<int>(o.traceSeconds / frame + 0.5f)) : 0;
         for (int i = 0; i < frames && !scene->Completed(); ++i) {
+            if (traceEvery && i % traceEvery == 0) Trace(*scene);
             player.Tick(*scene);
             driver_->Step(frame);
         }
@@ -168,6 +214,8 @@ int main(int argc, char** argv) {
             o.frameSteps = std::max(1, std::atoi(value.c_str()));
         } else if (key == "--limit") {
             o.limitSeconds = static_cast<float>(std::atof(value.c_str()));
+        } else if (key == "--trace") {
+            o.traceSeconds = static_cast<float>(std::atof(value.c_str()));
         } else {
             std::fprintf(stderr, "unknown option %s\n", key.c_str());
             return 2;
