@@ -37,12 +37,17 @@ void ScriptedPlayer::Tick(LevelScene& scene) {
     auto* hub = view->EntityManager();
     if (!hub) return;
     // The armies as the player sees them on the field.
-    int32_t ours = 0, theirs = 0, myMiners = 0;
+    int32_t ours = 0, theirs = 0, myMiners = 0, near = 0;
+    Host::Transform* center = hub->CenterPoint();
     for (auto* s : hub->FindEntities<Engine::Entities::Soldier>()) {
         if (!s->IsAlive()) continue;
         auto* f = s->GetComponent<Engine::Components::FactionComponent>();
-        if (f && f->Faction() == FactionType::Ally) ++ours;
-        else ++theirs;
+        if (f && f->Faction() == FactionType::Ally) {
+            ++ours;
+        } else {
+            ++theirs;
+            if (center && s->transform()->position().x < center->position().x) ++near;
+        }
     }
     for (auto* m : hub->FindEntities<Engine::Entities::Miner>()) {
         auto* f = m->GetComponent<Engine::Components::FactionComponent>();
@@ -108,9 +113,12 @@ void ScriptedPlayer::Tick(LevelScene& scene) {
         holdFor_ = 25;
     }
     Command want = Command::Defense;
-    // A defence level is won by holding out: it goes out there only at twice the enemy's number.
-    bool ahead = scene.levelMode == LevelMode::Defense ? fielded >= 2 && fielded >= 2 * theirs
-                                                       : fielded > 0 && fielded >= theirs + lead;
+    // A defence level is won by holding out: it goes over there only at twice the enemy's number,
+    // but meets a wave in its own half when it outnumbers it, as archers that stop short of the
+    // line would shoot the defenders down one by one.
+    bool ahead = scene.levelMode == LevelMode::Defense
+                     ? (fielded >= 2 && fielded >= 2 * theirs) || (near > 0 && fielded >= near + lead)
+                     : fielded > 0 && fielded >= theirs + lead;
     if (ahead && holdFor_ <= 0) want = Command::Attack;
     if (want != command_) {
         command_ = want;

@@ -12,7 +12,8 @@ class LevelScene;
 /// A plain player for headless battles: trains miners first, then a mixed army in a fixed turn
 /// (swordsman, swordsman, archer, spearman, swordsman, archer, mage, spearman, giant), each as soon
 /// as the gold pays for it (a swordsman at once while outnumbered), holds in defence and attacks
-/// once its army on the field outnumbers the enemy's; on a defence level it only holds. Presses only the train
+/// once its army on the field outnumbers the enemy's; on a defence level it holds until it has twice
+/// the enemy's number, but meets a wave in its own half that it outnumbers. Presses only the train
 /// buttons the HUD shows, through the scene's own handlers. Call Tick once per frame.
 class ScriptedPlayer {
 public:
