@@ -5,7 +5,7 @@
 //   battle_sim [--levels 1,2,3] [--empires base,roman] [--frame-steps 16] [--limit 1800] [--trace 5]
 //
 // --trace N prints the battle every N game seconds: the commands (0 retreat, 1 defence, 2 attack),
-// the player's gold, both statues' health and every unit as kind@x:state (x in the view, state as in
+// the player's gold, both statues' health and every unit as kind@x,y:state (its place in the view, state as in
 // SoldierState, >target), miners as m@x.
 #include <chrono>
 #include <cstdio>
@@ -97,7 +97,7 @@ void Trace(LevelScene& scene) {
     for (auto* s : hub->FindEntities<Engine::Entities::Soldier>()) {
         if (!s->IsAlive()) continue;
         auto* target = s->Enemy();
-        sides[sideOf(s)] += fmt::format(" {}@{:.1f}:{}{}", static_cast<int>(s->Type()), s->LocalPosition().x,
+        sides[sideOf(s)] += fmt::format(" {}@{:.1f},{:.1f}:{}{}", static_cast<int>(s->Type()), s->LocalPosition().x, s->LocalPosition().y,
                                         s->soldiering() ? static_cast<int>(s->soldiering()->State()) : -1,
                                         target ? fmt::format(">{}", static_cast<int>(target->Type())) : "");
     }
