@@ -18,17 +18,20 @@
 
 namespace Engine::Components {
 
+uint64_t FactionComponent::changes_ = 0;
+
 void FactionComponent::Reflect(Host::Fields<FactionComponent>& f) {
     f.Property<Components::SideLayer>("SideLayer", [](const FactionComponent& c) { return c.sideLayer_; },
                                       [](FactionComponent& c, Components::SideLayer v) { c.sideLayer_ = v; });
     f.Property<FactionType>("Faction", [](const FactionComponent& c) { return c.faction_; },
                             [](FactionComponent& c, FactionType v) { c.SetFaction(v); });
     f.Property<ReceiverType>("Receiver", [](const FactionComponent& c) { return c.receiver_; },
-                             [](FactionComponent& c, ReceiverType v) { c.receiver_ = v; });
+                             [](FactionComponent& c, ReceiverType v) { c.SetReceiver(v); });
 }
 
 void FactionComponent::SetFaction(FactionType faction) {
     faction_ = faction;
+    ++changes_;
     if (sideLayer_ == Components::SideLayer::None) return;
     int layer = sideLayer_ == Components::SideLayer::Unit ? Utils::BattleLayers::UnitLayer(faction)
                                                            : Utils::BattleLayers::ShotLayer(faction);

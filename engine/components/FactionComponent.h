@@ -27,12 +27,20 @@ public:
     static const char* CacheName() { return "FactionComponent"; }
     static void Reflect(Host::Fields<FactionComponent>& fields);
 
+    FactionComponent() { ++changes_; }
+    /// Grows whenever a component is made or one changes side or target kind: indexes built from
+    /// the hub's list stay valid while it and the list are unchanged.
+    static uint64_t Changes() { return changes_; }
+
     FactionType Faction() const { return faction_; }
     /// Sets the side; a unit or projectile moves to that side's physics layer with it.
     void SetFaction(FactionType faction);
     Components::SideLayer SideLayer() const { return sideLayer_; }
     ReceiverType Receiver() const { return receiver_; }
-    void SetReceiver(ReceiverType receiver) { receiver_ = receiver; }
+    void SetReceiver(ReceiverType receiver) {
+        receiver_ = receiver;
+        ++changes_;
+    }
     Components::DamageReceiver* DamageReceiver() const;
     void SetDamageReceiver(Components::DamageReceiver* receiver);
     Components::Health* Health() const;
@@ -65,6 +73,7 @@ public:
     std::string SkinWithSkill(int skill) const;
 
 private:
+    static uint64_t changes_;
     // Side and target kind.
     FactionType faction_ = FactionType::Unknown;
     ReceiverType receiver_ = ReceiverType::NotReceiver;

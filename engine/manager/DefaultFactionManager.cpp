@@ -46,6 +46,32 @@ DefaultFactionManager::DefaultFactionManager(IEntityManager* entityManager, Comp
 
 Host::Random& DefaultFactionManager::RandomSource() const { return random_ ? *random_ : Host::Random::Default(); }
 
+void DefaultFactionManager::Refresh() {
+    const auto* list = entityManager_->FindComponents<FactionComponent>().Raw();
+    uint64_t changes = FactionComponent::Changes();
+    if (indexed_ && changes == indexedChanges_ && *list == indexedList_) return;
+    indexed_ = true;
+    indexedChanges_ = changes;
+    indexedList_.assign(list->begin(), list->end());
+    index_.clear();
+    for (Components::EntityComponent* c : indexedList_) {
+        auto* f = static_cast<FactionComponent*>(c);
+        if (f->Faction() != factionType_ || f->Receiver() == ReceiverType::NotReceiver) continue;
+        // Without an entity yet the component is tested in full each time, as it may get one.
+        auto* e = f->Entity();
+        index_.push_back({f, e ? e->transform() : nullptr});
+    }
+}
+
+bool DefaultFactionManager::IsIndexedCandidate(const Indexed& c, Host::Vector3 position, float range) const {
+    if (!c.transform) return IsCandidate(c.faction, position, range);
+    // Reach first: it needs only the transform, and most of the side is out of reach. The side
+    // and target kind were checked when indexing; the rest of the test reads live state.
+    FactionComponent* f = c.faction;
+    return DistanceXY::DistancePower2(c.transform->localPosition(), position) < range * range && Usable(f) &&
+           !f->IsBehindTheBase() && !f->Entity()->IsInvisible;
+}
+
 bool DefaultFactionManager::IsCandidate(FactionComponent* f, Host::Vector3 position, float range) const {
     // The cheap tests first: most of the list is the other side or out of reach.
     return f->Faction() == factionType_ && f->Receiver() != ReceiverType::NotReceiver && Usable(f) &&
@@ -60,8 +86,10 @@ Entities::Entity* DefaultFactionManager::GetNearestEnemyInRange(Host::Vector3 po
     for (auto& b : buckets_) b.clear();
     FactionComponent* statue = nullptr;
     IFightManager* fights = entityManager_->FightManager();
-    for (FactionComponent* f : entityManager_->FindComponents<FactionComponent>()) {
-        if (!IsCandidate(f, position, range)) continue;
+    Refresh();
+    for (const Indexed& c : index_) {
+        if (!IsIndexedCandidate(c, position, range)) continue;
+        FactionComponent* f = c.faction;
         if (f->Receiver() == ReceiverType::Statue) {
             statue = f;
             continue;
@@ -87,10 +115,10 @@ Entities::Entity* DefaultFactionManager::GetNearestEnemyInRange(Host::Vector3 po
 
 std::vector<Components::DamageReceiver*> DefaultFactionManager::GetEnemiesInRange(Host::Vector3 position, float range) {
     std::vector<Components::DamageReceiver*> out;
-    for (FactionComponent* f : entityManager_->FindComponents<FactionComponent>()) {
-        if (!Usable(f) || f->Receiver() == ReceiverType::NotReceiver || f->Faction() != factionType_ ||
-            f->IsBehindTheBase() || !(Distance2(f, position) < range * range))
-            continue;
+    Refresh();
+    for (const Indexed& c : index_) {
+        FactionComponent* f = c.faction;
+        if (!Usable(f) || f->IsBehindTheBase() || !(Distance2(f, position) < range * range)) continue;
         if (auto* receiver = f->DamageReceiver()) out.push_back(receiver);
     }
     return out;
@@ -99,10 +127,10 @@ std::vector<Components::DamageReceiver*> DefaultFactionManager::GetEnemiesInRang
 Entities::Entity* DefaultFactionManager::GetNearestInRange(Host::Vector3 position, float range) {
     Entities::Entity* best = nullptr;
     float bestDistance = range * range;
-    for (FactionComponent* f : entityManager_->FindComponents<FactionComponent>()) {
-        if (!Usable(f) || f->Receiver() == ReceiverType::NotReceiver || f->Receiver() == ReceiverType::Statue ||
-            f->Faction() != factionType_ || f->IsBehindTheBase())
-            continue;
+    Refresh();
+    for (const Indexed& c : index_) {
+        FactionComponent* f = c.faction;
+        if (!Usable(f) || f->Receiver() == ReceiverType::Statue || f->IsBehindTheBase()) continue;
         auto* health = f->Health();
         if (!health || health->IsFull()) continue;
         float d = Distance2(f, position);

@@ -7,6 +7,7 @@
 
 namespace Host {
 class Random;
+class Transform;
 }
 
 namespace Engine::Manager {
@@ -29,12 +30,29 @@ public:
     Components::FactionType FactionType() const { return factionType_; }
 
 private:
+    // One of this side's possible targets, with its entity's transform when it has an entity.
+    struct Indexed {
+        Components::FactionComponent* faction;
+        const Host::Transform* transform;
+    };
+
+    /// Brings the index up to date with the hub's list.
+    void Refresh();
+    /// The exact test of IsCandidate for an indexed component, distance first.
+    bool IsIndexedCandidate(const Indexed& c, Host::Vector3 position, float range) const;
     bool IsCandidate(Components::FactionComponent* f, Host::Vector3 position, float range) const;
     Host::Random& RandomSource() const;
 
     IEntityManager* entityManager_;
     Components::FactionType factionType_;
     Host::Random* random_;
+    // The hub's list as last indexed and, of it, the components of this side that can be targets,
+    // in the list's order (so random picks see the candidates as a full walk would). Rebuilt when
+    // the list or any component's side or target kind changed, or a component was made.
+    std::vector<Components::EntityComponent*> indexedList_;
+    std::vector<Indexed> index_;
+    uint64_t indexedChanges_ = 0;
+    bool indexed_ = false;
     // Reused by every target choice, so a search allocates nothing once warmed up.
     std::vector<Components::FactionComponent*> buckets_[4];
 };

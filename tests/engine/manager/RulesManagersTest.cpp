@@ -1,6 +1,8 @@
 // Level, faction, fight, formation, tower, mine, gold and control managers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/BalanceTestKit.h"
 #include "engine/BattleTestKit.h"
 #include "engine/components/DamageReceiver.h"
@@ -235,6 +237,96 @@ TEST(DefaultFactionManager, HealerFindsTheNearestWoundedFriend) {
     behind->GetComponent<Engine::Components::FactionComponent>()->SetIsBehindTheBase(true);
     EXPECT_EQ(allies.GetNearestInRange({0, 0, 0}, 5), near);
     EXPECT_EQ(allies.GetNearestInRange({0, 0, 0}, 0.9f), nullptr);
+}
+
+// The choice made by walking the hub's whole list, as the rules state it: the test the manager's
+// own index must agree with, pick for pick and draw for draw.
+Entity* WalkedChoice(World& w, FactionType side, Host::Random& random, Host::Vector3 at, float range) {
+    using Engine::Components::FactionComponent;
+    std::vector<FactionComponent*> buckets[4];
+    FactionComponent* statue = nullptr;
+    auto* fights = w.hub->FightManager();
+    for (FactionComponent* f : w.hub->FindComponents<FactionComponent>()) {
+        if (f->Faction() != side || f->Receiver() == ReceiverType::NotReceiver || f->IsDestroying() ||
+            !f->IsAlive() || f->IsBehindTheBase() || f->Entity()->IsInvisible)
+            continue;
+        Host::Vector3 p = f->Entity()->transform()->localPosition();
+        if (!((p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y) < range * range)) continue;
+        if (f->Receiver() == ReceiverType::Statue) {
+            statue = f;
+            continue;
+        }
+        int dealers = fights ? fights->GetNumOfDealer(f->DamageReceiver()) : 0;
+        bool soldier = f->Receiver() == ReceiverType::Soldier;
+        buckets[dealers < 2 ? (soldier ? 0 : 1) : (soldier ? 2 : 3)].push_back(f);
+    }
+    for (auto& bucket : buckets)
+        if (!bucket.empty()) return bucket[static_cast<size_t>(random.Range(0, static_cast<int>(bucket.size())))]->Entity();
+    return statue ? statue->Entity() : nullptr;
+}
+
+TEST(DefaultFactionManager, KeepsAgreeingWithAFullWalkAsUnitsChange) {
+    using Engine::Components::FactionComponent;
+    World w;
+    DefaultFightManager fights(SoldierState::Fight);
+    w.hub->SetFightManager(&fights);
+    Host::Random mine(11), walked(11);
+    DefaultFactionManager enemies(w.hub.get(), FactionType::Enemy, &mine);
+    std::vector<Entity*> units;
+    for (int i = 0; i < 12; ++i)
+        units.push_back(Target(w, i % 3 == 0 ? FactionType::Ally : FactionType::Enemy,
+                               i % 4 == 1 ? ReceiverType::Other : ReceiverType::Soldier, EntityType::Sword,
+                               {static_cast<float>(i % 6) * 0.5f, 0, 0}));
+    auto faction = [](Entity* e) { return e->GetComponent<FactionComponent>(); };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a unit walks into reach", [&] { units[5]->transform()->SetLocalPosition({0.2f, 0, 0}); }},
+        {"a unit walks away", [&] { units[1]->transform()->SetLocalPosition({40, 0, 0}); }},
+        {"a unit changes side", [&] { faction(units[3])->SetFaction(FactionType::Enemy); }},
+        {"a unit changes back", [&] { faction(units[4])->SetFaction(FactionType::Ally); }},
+        {"a unit stops being a target", [&] { faction(units[2])->SetReceiver(ReceiverType::NotReceiver); }},
+        {"a unit becomes a target again", [&] { faction(units[2])->SetReceiver(ReceiverType::Soldier); }},
+        {"a unit becomes the statue", [&] { faction(units[7])->SetReceiver(ReceiverType::Statue); }},
+        {"a unit is unregistered", [&] { w.hub->RemoveEntity(units[8]); }},
+        {"it comes back from the pool, last in the list", [&] { w.hub->AddEntity(units[8]); }},
+        {"a unit leaves and is back at once, moving in the list", [&] {
+             w.hub->RemoveEntity(units[3]);
+             w.hub->AddEntity(units[3]);
+         }},
+        {"a unit dies", [&] { units[10]->SetIsAlive(false); }},
+        {"a unit hides", [&] { units[11]->IsInvisible = true; }},
+        {"a unit stands behind its base", [&] { faction(units[9])->SetIsBehindTheBase(true); }},
+        {"two dealers on one", [&] {
+             auto* r = faction(units[5])->DamageReceiver();
+             fights.AddNewMatch(r, MakeDealer(w, {0, 0, 0}, 1));
+             fights.AddNewMatch(r, MakeDealer(w, {0, 0, 0}, 1));
+         }},
+        {"the last unit is destroyed and another made in its place", [&] {
+             Host::Destroy(units.back()->gameObject());
+             w.Frame();
+             units.back() = Target(w, FactionType::Enemy, ReceiverType::Soldier, EntityType::Sword, {0.3f, 0, 0});
+         }},
+    };
+    const Host::Vector3 places[] = {{0, 0, 0}, {1, 0, 0}, {2.5f, 0, 0}};
+    const float ranges[] = {0.6f, 1.5f, 4};
+    for (const Change& change : changes) {
+        change.apply();
+        for (Host::Vector3 at : places)
+            for (float range : ranges)
+                for (int draw = 0; draw < 3; ++draw)
+                    ASSERT_EQ(enemies.GetNearestEnemyInRange(at, range), WalkedChoice(w, FactionType::Enemy, walked, at, range))
+                        << "after: " << change.what << ", at x " << at.x << ", range " << range;
+        std::vector<DamageReceiver*> inReach;
+        for (FactionComponent* f : w.hub->FindComponents<FactionComponent>())
+            if (f->Faction() == FactionType::Enemy && f->Receiver() != ReceiverType::NotReceiver && f->IsAlive() &&
+                !f->IsBehindTheBase() && f->DamageReceiver() && f->Entity()->transform()->localPosition().x < 2)
+                inReach.push_back(f->DamageReceiver());
+        EXPECT_EQ(enemies.GetEnemiesInRange({0, 0, 0}, 2), inReach) << "after: " << change.what;
+    }
 }
 
 TEST(DefaultFightManager, PairsOnceAndReleasesOnDeathOrDistance) {
