@@ -169,4 +169,11 @@ std::shared_ptr<const BehaviorAsset> BehaviorAsset::Load(const std::string& path
 
 void BehaviorAsset::ClearCache() { Cache().clear(); }
 
+const BoundTask* BehaviorAsset::Call(uint32_t leaf, const TaskBinding& binding) const {
+    for (const BoundCall& c : calls_)
+        if (c.leaf == leaf && c.binding == &binding) return c.call.get();
+    calls_.push_back({leaf, &binding, binding.make(leaves_[leaf].args)});
+    return calls_.back().call.get();
+}
+
 }  // namespace Host::Behavior

@@ -40,7 +40,7 @@ struct LeafDef {
 };
 
 /// A behaviour tree file, parsed once and shared by every object that runs it (the definition;
-/// BehaviorTree holds the per-object state). Immutable.
+/// BehaviorTree holds the per-object state). Immutable but for the calls it shares out.
 ///
 /// File format (assets/Behaviors/<name>.json, resource path "Behaviors/<name>"):
 ///   { "root": node }
@@ -77,6 +77,10 @@ public:
 
     const std::vector<NodeDef>& nodes() const { return nodes_; }
     const std::vector<LeafDef>& leaves() const { return leaves_; }
+    /// The call of leaf `leaf` bound through `binding`, made on first use and shared by every
+    /// object running this tree (calls keep no state); throws TaskArgError.
+    const BoundTask* Call(uint32_t leaf, const TaskBinding& binding) const;
+
     /// The children of node `i`, in order.
     std::span<const uint32_t> children(uint32_t i) const {
         return {childIndices_.data() + nodes_[i].firstChild, nodes_[i].childCount};
@@ -91,6 +95,12 @@ private:
     std::vector<NodeDef> nodes_;
     std::vector<LeafDef> leaves_;
     std::vector<uint32_t> childIndices_;
+    struct BoundCall {
+        uint32_t leaf;
+        const TaskBinding* binding;
+        std::unique_ptr<BoundTask> call;
+    };
+    mutable std::vector<BoundCall> calls_;
 };
 
 }  // namespace Host::Behavior

@@ -37,7 +37,9 @@ std::string Join(const std::vector<std::string>& parts) {
 }
 
 // Finds the one method a leaf names among the components of `go`; throws with the reason.
-std::unique_ptr<BoundTask> Resolve(const LeafDef& leaf, NodeKind kind, const GameObject& go, Component*& target) {
+const BoundTask* Resolve(const BehaviorAsset& asset, uint32_t leafIndex, NodeKind kind, const GameObject& go,
+                         Component*& target) {
+    const LeafDef& leaf = asset.leaves()[leafIndex];
     std::span<const TaskRegistry::Candidate> all = TaskRegistry::Find(leaf.name);
     if (all.empty()) throw BehaviorError("unknown task '" + leaf.name + "' (no component type binds it)");
 
@@ -96,7 +98,7 @@ std::unique_ptr<BoundTask> Resolve(const LeafDef& leaf, NodeKind kind, const Gam
     if (kind == NodeKind::Condition && !chosen.candidate.binding->isCondition)
         throw BehaviorError("'" + leaf.name + "' is an action, not a condition (use \"task\")");
     try {
-        auto call = chosen.candidate.binding->make(leaf.args);
+        const BoundTask* call = asset.Call(leafIndex, *chosen.candidate.binding);
         target = chosen.component;
         return call;
     } catch (const TaskArgError& e) {
@@ -132,11 +134,11 @@ void BehaviorTree::Bind(std::shared_ptr<const BehaviorAsset> asset) {
     std::vector<LeafRun> leaves(asset->leaves().size());
     for (uint32_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].leaf < 0) continue;
-        const LeafDef& def = asset->leaves()[static_cast<size_t>(nodes[i].leaf)];
+        auto leaf = static_cast<uint32_t>(nodes[i].leaf);
         try {
             Component* target = nullptr;
-            leaves[static_cast<size_t>(nodes[i].leaf)].call = Resolve(def, nodes[i].kind, *gameObject(), target);
-            leaves[static_cast<size_t>(nodes[i].leaf)].target = target;
+            leaves[leaf].call = Resolve(*asset, leaf, nodes[i].kind, *gameObject(), target);
+            leaves[leaf].target = target;
         } catch (const BehaviorError& e) {
             throw BehaviorError(asset->file() + ": node " + nodes[i].pointer + ": " + e.what() + " (object '" +
                                 name() + "')");
@@ -145,6 +147,7 @@ void BehaviorTree::Bind(std::shared_ptr<const BehaviorAsset> asset) {
     Reset();
     runs_.assign(nodes.size(), NodeRun{});
     leaves_ = std::move(leaves);
+    slots_.assign(leaves_.size(), LeafSlot{});
     asset_ = std::move(asset);
     ref_.path_ = asset_->path();
 }
@@ -187,8 +190,7 @@ void BehaviorTree::Enter(uint32_t i) {
     const NodeDef& d = asset_->nodes()[i];
     NodeRun& s = runs_[i];
     s.running = true;
-    s.child = 0;
-    s.count = 0;
+    s.step = 0;
     if (d.kind == NodeKind::Parallel)
         for (uint32_t c : asset_->children(i)) runs_[c].finished = false;
     if (d.leaf >= 0) {
@@ -217,13 +219,13 @@ Status BehaviorTree::TickNode(uint32_t i) {
             // A sequence goes on while children succeed, a selector while they fail.
             Status goOn = d.kind == NodeKind::Sequence ? Status::Success : Status::Failure;
             r = goOn;
-            while (runs_[i].child < children.size()) {
-                Status c = TickNode(children[runs_[i].child]);
+            while (runs_[i].step < children.size()) {
+                Status c = TickNode(children[runs_[i].step]);
                 if (c != goOn) {
                     r = c;
                     break;
                 }
-                ++runs_[i].child;
+                ++runs_[i].step;
             }
             break;
         }
@@ -257,8 +259,8 @@ Status BehaviorTree::TickNode(uint32_t i) {
             if (c == Status::Failure) {
                 r = Status::Failure;
             } else if (c == Status::Success) {
-                ++runs_[i].count;
-                r = d.count > 0 && runs_[i].count >= d.count ? Status::Success : Status::Running;
+                ++runs_[i].step;
+                r = d.count > 0 && runs_[i].step >= d.count ? Status::Success : Status::Running;
             }
             break;
         }
@@ -294,7 +296,7 @@ Status BehaviorTree::TickLeaf(uint32_t i) {
                     asset_->leaves()[static_cast<size_t>(d.leaf)].name, d.pointer);
         return Status::Failure;
     }
-    TaskContext context(*this, i, l);
+    TaskContext context(*this, i, l, slots_[static_cast<size_t>(d.leaf)]);
     Status r;
     try {
         r = l.call->Invoke(*target, context);
@@ -328,7 +330,7 @@ std::string BehaviorTree::RunningPath() const {
     const auto& nodes = asset_->nodes();
     for (uint32_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].leaf < 0 || !runs_[i].running) continue;
-        const LeafRun& l = leaves_[static_cast<size_t>(nodes[i].leaf)];
+        const LeafSlot& l = slots_[static_cast<size_t>(nodes[i].leaf)];
         out += nodes[i].pointer + " " + KindName(nodes[i].kind) + " " +
                asset_->leaves()[static_cast<size_t>(nodes[i].leaf)].name;
         if (!l.debugText.empty()) out += ": " + l.debugText;

@@ -30,15 +30,20 @@ private:
     BehaviorTree* owner_ = nullptr;
 };
 
-/// The per-object state of one task node (its run, data slot and debug text).
+/// The per-object state of one task node that each of its ticks reads: its run, completion and
+/// bound call. Kept small and apart from the slot so a tick touches few cache lines.
 struct LeafRun {
     uint64_t run = 0;        // this run's number; handles of older runs do nothing
-    bool firstTick = false;
     Status pending = Status::Running;  // Success or Failure once completed from outside
+    bool firstTick = false;
+    Ref<Component> target;   // the component the task is bound to
+    const BoundTask* call = nullptr;  // shared by every object running the tree (see BehaviorAsset)
+};
+
+/// The rest of a task node's per-object state: its data slot and debug text.
+struct LeafSlot {
     std::any data;
     std::string debugText;
-    Ref<Component> target;   // the component the task is bound to
-    std::unique_ptr<BoundTask> call;
 };
 
 /// Runs a behaviour tree on its object, ticked by hand: Tick() once per battle step; nothing ticks
@@ -89,8 +94,7 @@ private:
         bool running = false;
         bool finished = false;  // a parallel's child that completed in the parallel's current run
         Status result = Status::Running;
-        uint32_t child = 0;     // sequence, selector: the current child
-        uint32_t count = 0;     // repeat: successes so far
+        uint32_t step = 0;      // sequence, selector: the current child; repeat: successes so far
     };
 
     void Bind(std::shared_ptr<const BehaviorAsset> asset);
@@ -109,6 +113,7 @@ private:
     // State of this instance, one entry per node and per leaf of the asset.
     std::vector<NodeRun> runs_;
     std::vector<LeafRun> leaves_;
+    std::vector<LeafSlot> slots_;
     bool ticking_ = false;
     bool resetPending_ = false;
     bool inspected_ = false;

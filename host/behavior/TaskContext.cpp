@@ -22,9 +22,9 @@ uint64_t TaskContext::RunId() const { return leaf_.run; }
 
 void TaskContext::Complete(bool success) { tree_.CompleteRun(node_, leaf_.run, success ? Status::Success : Status::Failure); }
 
-std::any& TaskContext::Data() { return leaf_.data; }
+std::any& TaskContext::Data() { return slot_.data; }
 
-void TaskContext::SetDebugText(std::string_view text) { leaf_.debugText.assign(text); }
+void TaskContext::SetDebugText(std::string_view text) { slot_.debugText.assign(text); }
 
 bool TaskContext::IsInspected() const { return tree_.IsInspected(); }
 

@@ -16,6 +16,7 @@ namespace Host::Behavior {
 
 class BehaviorTree;
 struct LeafRun;
+struct LeafSlot;
 
 /// What a node gives back from a tick.
 enum class Status : uint8_t { Running, Success, Failure };
@@ -80,11 +81,13 @@ public:
 
 private:
     friend class BehaviorTree;
-    TaskContext(BehaviorTree& tree, uint32_t node, LeafRun& leaf) : tree_(tree), node_(node), leaf_(leaf) {}
+    TaskContext(BehaviorTree& tree, uint32_t node, LeafRun& leaf, LeafSlot& slot)
+        : tree_(tree), node_(node), leaf_(leaf), slot_(slot) {}
 
     BehaviorTree& tree_;
     uint32_t node_;
     LeafRun& leaf_;
+    LeafSlot& slot_;
 };
 
 }  // namespace Host::Behavior

@@ -187,6 +187,23 @@ TEST_F(BehaviorTreeTest, ArgumentsChooseTheBindingByCountAndAreConverted) {
     EXPECT_THAT(TakeTrace(), ElementsAre("WaitTime1", "WaitTime1", "WaitTime2", "7+x"));
 }
 
+TEST_F(BehaviorTreeTest, OneParsedTreeCallsEachObjectsOwnMethodsWithEachNodesArguments) {
+    auto asset = BehaviorAsset::Parse(
+        "Behaviors/Test", R"({ "root": { "sequence": [ { "task": "Act", "args": ["a"] }, { "task": "Act", "args": ["b"] } ] } })");
+    // Bound first through a type's own binding, then through the base type's, then again.
+    GameObject* special = GameObject::Create("Special");
+    auto* sa = special->AddComponent<SpecialAgent>();
+    special->AddComponent<BehaviorTree>()->SetTree(asset);
+    tree->SetTree(asset);
+    GameObject* other = GameObject::Create("Other");
+    auto* oa = other->AddComponent<Agent>();
+    other->AddComponent<BehaviorTree>()->SetTree(asset);
+    for (GameObject* g : {special, go, other}) g->GetComponent<BehaviorTree>()->Tick();
+    EXPECT_THAT(sa->trace, ElementsAre("special a", "special b"));
+    EXPECT_THAT(TakeTrace(), ElementsAre("a", "b"));
+    EXPECT_THAT(oa->trace, ElementsAre("a", "b"));
+}
+
 TEST_F(BehaviorTreeTest, TheComponentsOwnBindingWinsOverItsBaseTypes) {
     GameObject* special = GameObject::Create("Special");
     auto* sa = special->AddComponent<SpecialAgent>();
