@@ -22,7 +22,19 @@ void BehaviorActivity::ProcessUpdate(float delta) {
     buffer_.assign(list.begin(), list.end());
     // A component destroyed during the pass (its object freed only at the end of the frame) is
     // skipped; one merely unregistered is still ticked, as it was copied.
-    for (Components::HasBehavior* behavior : buffer_) {
+    // A tick mostly waits on memory the previous step's work pushed out of the caches: the
+    // components a few places ahead are fetched meanwhile (objects are freed only at the end of
+    // the frame, so those read here are still there).
+    constexpr size_t kObjectsAhead = 8, kTreesAhead = 4;
+    const size_t n = buffer_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kObjectsAhead < n) {
+            const auto* ahead = reinterpret_cast<const char*>(buffer_[i + kObjectsAhead]);
+            for (size_t offset = 0; offset < sizeof(Components::HasBehavior); offset += 64)
+                __builtin_prefetch(ahead + offset);
+        }
+        if (i + kTreesAhead < n) buffer_[i + kTreesAhead]->Prefetch();
+        Components::HasBehavior* behavior = buffer_[i];
         if (behavior->IsDestroying()) continue;
         behavior->SetTimeStep(timeStep_);
         behavior->Tick(delta);

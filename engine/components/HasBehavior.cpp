@@ -3,7 +3,14 @@
 #include "host/behavior/BehaviorTree.h"
 #include "host/scene/ComponentRegistry.h"
 
+#include <cstddef>
+
 namespace Engine::Components {
+
+namespace {
+// About the size of a fighting unit's entity object.
+constexpr size_t kUnitBytes = 512;
+}  // namespace
 
 void HasBehavior::Awake() {
     accumulated_ = 0;
@@ -26,7 +33,17 @@ void HasBehavior::Tick(float delta) {
 
 void HasBehavior::TickTree() {
     if (!tree_) tree_ = GetComponent<Host::Behavior::BehaviorTree>();
-    if (auto* tree = tree_.Get()) tree->Tick();
+    if (auto* tree = tree_.Get()) {
+        tree->Tick();
+        hintCount_ = static_cast<uint8_t>(tree->LastTouched(hints_, kHints));
+    }
+}
+
+void HasBehavior::Prefetch() const {
+    for (uint8_t i = 0; i < hintCount_; ++i) __builtin_prefetch(hints_[i]);
+    // The unit itself: the tasks read its life, side and hub all over the object.
+    if (const auto* unit = reinterpret_cast<const char*>(Entity()))
+        for (size_t offset = 0; offset < kUnitBytes; offset += 64) __builtin_prefetch(unit + offset);
 }
 
 HOST_REGISTER_COMPONENT(HasBehavior, "HasBehavior");

@@ -22,6 +22,9 @@ public:
     /// Adds `delta` and ticks the tree once per whole tree step accumulated.
     void Tick(float delta);
     float AccumulatedTime() const { return accumulated_; }
+    /// Asks the memory the next tick will likely read to be fetched ahead (what the last tick
+    /// read); reads nothing of it. For the activity, a few components ahead of the one it ticks.
+    void Prefetch() const;
 
 protected:
     void Awake() override;
@@ -30,6 +33,10 @@ protected:
 
 private:
     Host::Ref<Host::Behavior::BehaviorTree> tree_;
+    // Addresses the last tick read, for Prefetch: possibly stale, only ever prefetched.
+    static constexpr size_t kHints = 16;
+    const void* hints_[kHints] = {};
+    uint8_t hintCount_ = 0;
     float accumulated_ = 0;
     float timeStep_ = 0.016666668f;
 };

@@ -15,6 +15,9 @@ namespace {
 
 uint64_t g_nextRun = 0;
 
+// The bit of a 64-byte line of an array, the last bit standing for every line beyond.
+uint64_t LineBit(size_t byteOffset) { return uint64_t{1} << std::min<size_t>(byteOffset / 64, 63); }
+
 const char* KindName(NodeKind k) {
     switch (k) {
         case NodeKind::Sequence: return "sequence";
@@ -168,6 +171,8 @@ Status BehaviorTree::Tick() {
         return Status::Running;
     }
     ticking_ = true;
+    touchedRuns_ = touchedLeaves_ = 0;
+    touchedTargetCount_ = 0;
     Status s = TickNode(0);
     ticking_ = false;
     if (resetPending_) {
@@ -210,6 +215,7 @@ void BehaviorTree::Abort(uint32_t i) {
 
 Status BehaviorTree::TickNode(uint32_t i) {
     const NodeDef& d = asset_->nodes()[i];
+    touchedRuns_ |= LineBit(i * sizeof(NodeRun));
     if (!runs_[i].running) Enter(i);
     std::span<const uint32_t> children = asset_->children(i);
     Status r = Status::Running;
@@ -289,8 +295,13 @@ Status BehaviorTree::TickNode(uint32_t i) {
 Status BehaviorTree::TickLeaf(uint32_t i) {
     const NodeDef& d = asset_->nodes()[i];
     LeafRun& l = leaves_[static_cast<size_t>(d.leaf)];
+    touchedLeaves_ |= LineBit(static_cast<size_t>(d.leaf) * sizeof(LeafRun));
     if (l.pending != Status::Running) return l.pending;
     Component* target = l.target.Get();
+    if (target && touchedTargetCount_ < kTouchedTargets &&
+        std::find(touchedTargets_, touchedTargets_ + touchedTargetCount_, target) ==
+            touchedTargets_ + touchedTargetCount_)
+        touchedTargets_[touchedTargetCount_++] = target;
     if (!target) {
         Log::Errorf("[BehaviorTree] '{}': the component of task '{}' ({}) is gone; the task fails", name(),
                     asset_->leaves()[static_cast<size_t>(d.leaf)].name, d.pointer);
@@ -310,6 +321,22 @@ Status BehaviorTree::TickLeaf(uint32_t i) {
     l.firstTick = false;
     if (r == Status::Running && l.pending != Status::Running) r = l.pending;
     return r;
+}
+
+size_t BehaviorTree::LastTouched(const void** out, size_t max) const {
+    size_t n = 0;
+    auto add = [&](const void* p) {
+        if (n < max) out[n++] = p;
+    };
+    for (size_t offset = 0; offset < sizeof(*this); offset += 64) add(reinterpret_cast<const char*>(this) + offset);
+    auto lines = [&](uint64_t bits, const void* base) {
+        for (size_t line = 0; bits && n < max; ++line, bits >>= 1)
+            if (bits & 1) add(static_cast<const char*>(base) + line * 64);
+    };
+    lines(touchedRuns_, runs_.data());
+    lines(touchedLeaves_, leaves_.data());
+    for (uint8_t t = 0; t < touchedTargetCount_; ++t) add(touchedTargets_[t]);
+    return n;
 }
 
 bool BehaviorTree::IsRunRunning(uint32_t node, uint64_t run) const {

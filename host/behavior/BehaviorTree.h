@@ -76,6 +76,11 @@ public:
     /// Called from a task, it takes effect when the tick ends.
     void Reset();
 
+    /// Writes up to `max` addresses of the memory the last tick read (this tree, the states of the
+    /// nodes it went through, the components of the tasks it called) and answers how many; for a
+    /// caller that prefetches the next tick. The addresses may be stale by then: never read them.
+    size_t LastTouched(const void** out, size_t max) const;
+
     /// Tasks may write debug text while the tree is inspected.
     bool IsInspected() const { return inspected_; }
     void SetInspected(bool inspected) { inspected_ = inspected; }
@@ -114,6 +119,13 @@ private:
     std::vector<NodeRun> runs_;
     std::vector<LeafRun> leaves_;
     std::vector<LeafSlot> slots_;
+    // What the last tick read: one bit per 64 bytes of runs_ and of leaves_ (the last bit
+    // standing for all beyond), and the first components it called.
+    uint64_t touchedRuns_ = 0;
+    uint64_t touchedLeaves_ = 0;
+    static constexpr size_t kTouchedTargets = 4;
+    const void* touchedTargets_[kTouchedTargets] = {};
+    uint8_t touchedTargetCount_ = 0;
     bool ticking_ = false;
     bool resetPending_ = false;
     bool inspected_ = false;
