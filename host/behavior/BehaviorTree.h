@@ -40,12 +40,6 @@ struct LeafRun {
     const BoundTask* call = nullptr;  // shared by every object running the tree (see BehaviorAsset)
 };
 
-/// The rest of a task node's per-object state: its data slot and debug text.
-struct LeafSlot {
-    std::any data;
-    std::string debugText;
-};
-
 /// Runs a behaviour tree on its object, ticked by hand: Tick() once per battle step; nothing ticks
 /// it automatically. Parsed trees are shared (BehaviorAsset); each BehaviorTree has its own state,
 /// bound to the task methods of the components on its object when the tree is set.

@@ -22,7 +22,14 @@ uint64_t TaskContext::RunId() const { return leaf_.run; }
 
 void TaskContext::Complete(bool success) { tree_.CompleteRun(node_, leaf_.run, success ? Status::Success : Status::Failure); }
 
-std::any& TaskContext::Data() { return slot_.data; }
+std::any& TaskContext::Data() {
+    // A value kept in place moves into the std::any, so both views see one slot.
+    if (slot_.inlineType) {
+        slot_.inlineToAny(slot_.data, slot_.inlineValue);
+        slot_.inlineType = nullptr;
+    }
+    return slot_.data;
+}
 
 void TaskContext::SetDebugText(std::string_view text) { slot_.debugText.assign(text); }
 

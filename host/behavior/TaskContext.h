@@ -1,9 +1,13 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "host/core/Component.h"
 #include "host/core/Object.h"
@@ -16,7 +20,18 @@ namespace Host::Behavior {
 
 class BehaviorTree;
 struct LeafRun;
-struct LeafSlot;
+
+/// A task node's data slot and debug text, per object. A small plain value lives in place, so a
+/// task's first use of its slot allocates nothing; the std::any holds anything else.
+struct LeafSlot {
+    static constexpr size_t kInlineSize = 32;
+
+    std::any data;
+    std::string debugText;
+    const std::type_info* inlineType = nullptr;  // the type in `inlineValue`, or null
+    void (*inlineToAny)(std::any& to, const void* from) = nullptr;
+    alignas(16) unsigned char inlineValue[kInlineSize];
+};
 
 /// What a node gives back from a tick.
 enum class Status : uint8_t { Running, Success, Failure };
@@ -66,9 +81,18 @@ public:
     /// The T in the slot, made value-initialised when the slot holds no T.
     template <typename T>
     T& Data() {
-        std::any& slot = Data();
-        if (!slot.has_value() || slot.type() != typeid(T)) slot.emplace<T>();
-        return *std::any_cast<T>(&slot);
+        if constexpr (kInPlace<T>) {
+            if (slot_.inlineType && *slot_.inlineType == typeid(T)) return *std::launder(reinterpret_cast<T*>(slot_.inlineValue));
+            if (slot_.data.has_value() && slot_.data.type() == typeid(T)) return *std::any_cast<T>(&slot_.data);
+            slot_.data.reset();
+            slot_.inlineType = &typeid(T);
+            slot_.inlineToAny = [](std::any& to, const void* from) { to = *static_cast<const T*>(from); };
+            return *::new (static_cast<void*>(slot_.inlineValue)) T{};
+        } else {
+            std::any& slot = Data();
+            if (!slot.has_value() || slot.type() != typeid(T)) slot.emplace<T>();
+            return *std::any_cast<T>(&slot);
+        }
     }
 
     /// Text the tree shows for this task in RunningPath(); worth setting only while IsInspected().
@@ -81,6 +105,11 @@ public:
 
 private:
     friend class BehaviorTree;
+    // Values kept in the slot's own bytes: plain (copied and dropped without code) and small.
+    template <typename T>
+    static constexpr bool kInPlace = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> &&
+                                     sizeof(T) <= LeafSlot::kInlineSize && alignof(T) <= 16;
+
     TaskContext(BehaviorTree& tree, uint32_t node, LeafRun& leaf, LeafSlot& slot)
         : tree_(tree), node_(node), leaf_(leaf), slot_(slot) {}
 

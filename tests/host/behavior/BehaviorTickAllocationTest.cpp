@@ -90,4 +90,33 @@ TEST_F(BehaviorTickAllocationTest, TickingAllocatesNothing) {
     EXPECT_GT(g_allocations, 0u);
 }
 
+// A task keeping a small record, as waiting tasks do: a run number and the time waited.
+struct Waiter : Component {
+    struct Record {
+        float waited = 0;
+        uint64_t run = 0;
+    };
+    Status Wait(TaskContext& ctx) {
+        Record& r = ctx.Data<Record>();
+        if (r.run != ctx.RunId()) r = {0, ctx.RunId()};
+        r.waited += 1;
+        return r.waited >= 3 ? Status::Success : Status::Running;
+    }
+    static void BindTasks(Tasks<Waiter>& t) { t.Bind("SmallWait", &Waiter::Wait); }
+};
+HOST_REGISTER_TASKS(Waiter, "AllocationTestWaiter");
+
+TEST_F(BehaviorTickAllocationTest, ASmallRecordInTheDataSlotIsMadeWithoutAllocating) {
+    go->AddComponent<Waiter>();
+    Use(R"({ "root": { "parallel": [ { "task": "SmallWait" }, { "task": "SmallWait" } ] } })");
+    std::vector<Status> got;
+    got.reserve(8);
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 4; ++i) got.push_back(tree->Tick());
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 0u) << "the first ticks of each node's run made no allocation";
+    EXPECT_EQ(got, (std::vector<Status>{Status::Running, Status::Running, Status::Success, Status::Running}));
+}
+
 }  // namespace

@@ -179,6 +179,38 @@ TEST_F(BehaviorTreeTest, FirstTickFlagAndDataSlotBelongToEachTaskInstance) {
     EXPECT_THAT(otherTree->RunningPath(), HasSubstr("/root/parallel/0 task Count: n=1"));
 }
 
+// Uses one node's slot through both views, one step per tick, writing what each view shows.
+struct SlotUser : Component {
+    std::vector<std::string> seen;
+    int step = 0;
+    Status Use(TaskContext& ctx) {
+        std::any& any = [&]() -> std::any& {
+            switch (step++) {
+                case 0: ctx.Data<int>() = 7; break;               // a small value, kept in place
+                case 1: ctx.Data<double>() = 2.5; break;          // another type replaces it
+                case 2: ctx.Data() = std::string("text"); break;  // the general view takes over
+                case 3: ctx.Data<int>() += 1; break;              // a new int starts at 0
+                default: break;
+            }
+            return ctx.Data();
+        }();
+        if (const int* i = std::any_cast<int>(&any)) seen.push_back("int " + std::to_string(*i));
+        else if (const double* d = std::any_cast<double>(&any)) seen.push_back("double " + std::to_string(*d));
+        else if (const std::string* text = std::any_cast<std::string>(&any)) seen.push_back("string " + *text);
+        else seen.push_back("empty");
+        return Status::Running;
+    }
+    static void BindTasks(Tasks<SlotUser>& t) { t.Bind("UseSlot", &SlotUser::Use); }
+};
+HOST_REGISTER_TASKS(SlotUser, "TreeTestSlotUser");
+
+TEST_F(BehaviorTreeTest, TheDataSlotShowsOneValueThroughBothViews) {
+    auto* user = go->AddComponent<SlotUser>();
+    Use(R"({ "root": { "task": "UseSlot" } })");
+    for (int i = 0; i < 5; ++i) tree->Tick();
+    EXPECT_THAT(user->seen, ElementsAre("int 7", "double 2.500000", "string text", "int 1", "int 1"));
+}
+
 TEST_F(BehaviorTreeTest, ArgumentsChooseTheBindingByCountAndAreConverted) {
     Use(R"({ "root": { "sequence": [ { "task": "WaitTime", "args": [2] }, { "task": "WaitTime", "args": [1, 3] },
                                      { "task": "Take", "args": [7, true, "x"] } ] } })");
