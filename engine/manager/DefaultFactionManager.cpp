@@ -28,6 +28,14 @@ float Distance2(const FactionComponent* f, Host::Vector3 position) {
     return DistanceXY::DistancePower2(f->Entity()->transform()->localPosition(), position);
 }
 
+constexpr size_t kTransformsAhead = 8;
+
+// A transform's position lies within its first two cache lines.
+void Prefetch(const Host::Transform* t) {
+    __builtin_prefetch(t);
+    __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+}
+
 int NinjaKey(EntityType type) {
     switch (type) {
         case EntityType::Healer: return 0;
@@ -87,7 +95,10 @@ Entities::Entity* DefaultFactionManager::GetNearestEnemyInRange(Host::Vector3 po
     FactionComponent* statue = nullptr;
     IFightManager* fights = entityManager_->FightManager();
     Refresh();
-    for (const Indexed& c : index_) {
+    for (size_t i = 0; i < index_.size(); ++i) {
+        // The walk waits on the transforms, scattered in memory: the ones ahead are fetched meanwhile.
+        if (i + kTransformsAhead < index_.size()) Prefetch(index_[i + kTransformsAhead].transform);
+        const Indexed& c = index_[i];
         if (!IsIndexedCandidate(c, position, range)) continue;
         FactionComponent* f = c.faction;
         if (f->Receiver() == ReceiverType::Statue) {
