@@ -61,10 +61,15 @@ Components::HasBehavior* CommonBehavior::Behavior() const {
 Manager::IControlManager* CommonBehavior::SideControl() const {
     auto* hub = EntityManager();
     if (!hub) return nullptr;
-    if (!faction_) faction_ = GetComponent<Components::FactionComponent>();
-    auto* faction = faction_.Get();
-    bool player = faction && faction->Faction() == Components::FactionType::Ally;
-    return player ? hub->ControlManager() : hub->EnemyControlManager();
+    // Asked on every tick by every unit: the side is looked up again only after a side changed.
+    uint64_t changes = Components::FactionComponent::Changes();
+    if (changes != sideChanges_) {
+        if (!faction_) faction_ = GetComponent<Components::FactionComponent>();
+        auto* faction = faction_.Get();
+        player_ = faction && faction->Faction() == Components::FactionType::Ally;
+        sideChanges_ = changes;
+    }
+    return player_ ? hub->ControlManager() : hub->EnemyControlManager();
 }
 
 bool CommonBehavior::TestCommand(TaskContext& task, ControlCommand wanted, bool specialAnswer) {

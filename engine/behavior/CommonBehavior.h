@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/components/EntityComponent.h"
 #include "engine/manager/IControlManager.h"
 #include "host/behavior/TaskContext.h"
@@ -61,6 +63,10 @@ private:
 
     mutable Host::Ref<Components::HasBehavior> behavior_;
     mutable Host::Ref<Components::FactionComponent> faction_;
+    // Whether the unit is on the player's side, as read when FactionComponent::Changes() had the
+    // value noted: read again once a side changed or a side component came or went.
+    mutable uint64_t sideChanges_ = ~uint64_t{0};
+    mutable bool player_ = false;
 };
 
 }  // namespace Engine::Behavior

@@ -28,8 +28,10 @@ public:
     static void Reflect(Host::Fields<FactionComponent>& fields);
 
     FactionComponent() { ++changes_; }
-    /// Grows whenever a component is made or one changes side or target kind: indexes built from
-    /// the hub's list stay valid while it and the list are unchanged.
+    ~FactionComponent() override { ++changes_; }
+    /// Grows whenever a component is made or freed or one changes side or target kind: what is
+    /// read from these components (indexes of the hub's list, a unit's side) stays valid while
+    /// it is unchanged (and, for the indexes, the list too).
     static uint64_t Changes() { return changes_; }
 
     FactionType Faction() const { return faction_; }

@@ -300,3 +300,47 @@ TEST(CommonBehaviorCommands, LifeAndMissingCommands) {
         EXPECT_EQ(unit->GetComponent<CommonProbe>()->marks, c.expected);
     }
 }
+
+TEST(CommonBehaviorCommands, FollowTheUnitsSideAsItChangesOrGoes) {
+    World w;
+    Engine::Manager::DefaultControlManager player, foe;
+    player.SetCommand(ControlCommand::Attack);
+    foe.SetCommand(ControlCommand::Retreat);
+    w.hub->SetControlManager(&player);
+    w.hub->SetEnemyControlManager(&foe);
+    auto prefab = Host::Template::Parse("Test/CommonUnit", R"({"components": [{"type": "Soldier", "Type": "Sword"},
+        {"type": "FactionComponent", "Faction": "Ally"}, {"type": "Updater"}, {"type": "CommonBehavior"},
+        {"type": "TestCommonProbe"}, {"type": "HasBehavior"},
+        {"type": "BehaviorTree", "tree": "Behaviors/Test/CommonCommands"}]})");
+    auto* unit = Host::Instantiate(*prefab)->GetComponent<Engine::Entities::Entity>();
+    ASSERT_TRUE(w.hub->AddEntity(unit));
+    auto* probe = unit->GetComponent<CommonProbe>();
+    auto* faction = unit->GetComponent<Engine::Components::FactionComponent>();
+    const std::vector<std::string> attacking{"IsAlive", "IsAttackCommand", "IsTowerRetreatCommand"};
+    const std::vector<std::string> retreating{"IsAlive", "IsRetreatCommand", "IsTowerDefenseCommand"};
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        const std::vector<std::string>& expected;  // the player's side attacks, the other retreats
+    };
+    const Change changes[] = {
+        {"on the player's side", [] {}, attacking},
+        {"again, nothing changed", [] {}, attacking},
+        {"moved to the other side", [&] { faction->SetFaction(FactionType::Enemy); }, retreating},
+        {"another unit's side changes", [&] { w.Make(FactionType::Ally)->GetComponent<Engine::Components::FactionComponent>()->SetFaction(FactionType::Enemy); }, retreating},
+        {"back on the player's side", [&] { faction->SetFaction(FactionType::Ally); }, attacking},
+        {"its side component is destroyed", [&] {
+             Host::Destroy(faction);
+             w.Frame();
+         }, retreating},
+        {"a new one on the player's side", [&] {
+             unit->gameObject()->AddComponent<Engine::Components::FactionComponent>()->SetFaction(FactionType::Ally);
+         }, attacking},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        probe->marks.clear();
+        unit->GetComponent<Engine::Components::HasBehavior>()->Tick(kStep);
+        EXPECT_EQ(probe->marks, c.expected) << c.what;
+    }
+}
