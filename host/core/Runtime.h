@@ -143,7 +143,11 @@ private:
     std::unique_ptr<Scene> persistent_;
 
     // Per-frame work; entries are checked through Refs because anything may die meanwhile.
-    std::vector<Ref<Component>> behaviours_;  // every non-transform component, creation order
+    // The components whose class overrides Update, and those overriding LateUpdate, creation order;
+    // most components override neither and are never visited.
+    std::vector<Ref<Component>> updaters_;
+    std::vector<Ref<Component>> lateUpdaters_;
+    bool sweepUpdaters_ = false;  // a component was freed since the lists were last swept
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -251,6 +251,90 @@ TEST_F(ObjectModelTest, ReparentingAcrossScenesMovesTheSubtree) {
     EXPECT_EQ(kept->transform()->Find("joiner/grandchild"), grandchild->transform());
 }
 
+// Components of every shape of class: the frame must call exactly the overridden steps, in creation
+// order, wherever in the class tree the override sits.
+class Recorder : public Component {
+public:
+    std::string tag;
+
+protected:
+    void Record(const char* what) { g_calls.push_back(tag + "." + what); }
+};
+class UpdateOnly : public Recorder {
+protected:
+    void Update() override { Record("Update"); }
+};
+class LateOnly : public Recorder {
+protected:
+    void LateUpdate() override { Record("LateUpdate"); }
+};
+class Neither : public Recorder {
+protected:
+    void Start() override { Record("Start"); }
+};
+class InheritsUpdate : public UpdateOnly {};
+class OverridesBelowNeither : public Neither {
+protected:
+    void Update() override { Record("Update"); }
+};
+class OtherBase {
+public:
+    virtual ~OtherBase() = default;
+    virtual void Other() {}
+    int padding = 0;
+};
+// The component is the second base here, reached through an adjusted pointer.
+class SecondBaseUpdater : public OtherBase, public Recorder {
+protected:
+    void LateUpdate() override { Record("LateUpdate"); }
+};
+class SecondBaseNeither : public OtherBase, public Recorder {};
+
+template <typename T>
+T* AddRecorder(const std::string& tag) {
+    auto* c = GameObject::Create(tag)->AddComponent<T>();
+    c->tag = tag;
+    return c;
+}
+
+TEST_F(ObjectModelTest, FrameCallsExactlyTheOverriddenUpdatesInCreationOrder) {
+    auto* u = AddRecorder<UpdateOnly>("u");
+    auto* l = AddRecorder<LateOnly>("l");
+    AddRecorder<Neither>("n");
+    GameObject::Create("b")->AddComponent<Tagged>("b");
+    AddRecorder<InheritsUpdate>("i");
+    AddRecorder<OverridesBelowNeither>("o");
+    auto* s = AddRecorder<SecondBaseUpdater>("s");
+    AddRecorder<SecondBaseNeither>("x");
+    g_calls.clear();
+
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Start", "b.Start", "o.Start", "u.Update", "b.Update",
+                                                 "i.Update", "o.Update", "l.LateUpdate", "b.LateUpdate",
+                                                 "s.LateUpdate"}));
+    g_calls.clear();
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"u.Update", "b.Update", "i.Update", "o.Update", "l.LateUpdate",
+                                                 "b.LateUpdate", "s.LateUpdate"}));
+
+    // The usual rules still hold for the listed ones: disabled, inactive and destroyed are skipped,
+    // and a freed one's slot taken by a new object is not called in its place.
+    u->SetEnabled(false);
+    l->gameObject()->SetActive(false);
+    Host::Destroy(s->gameObject());
+    driver.Step();
+    AddRecorder<Neither>("late");
+    g_calls.clear();
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Start", "b.Update", "i.Update", "o.Update", "b.LateUpdate"}));
+    u->SetEnabled(true);
+    l->gameObject()->SetActive(true);
+    g_calls.clear();
+    driver.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"u.Update", "b.Update", "i.Update", "o.Update", "l.LateUpdate",
+                                                 "b.LateUpdate"}));
+}
+
 TEST(TransformTest, WorldPlacementThroughParentsAndReparenting) {
     HeadlessDriver driver;
     GameObject* parent = GameObject::Create("parent");
