@@ -153,7 +153,7 @@ void AnimationState::Apply(Skeleton& skeleton) const {
             if (k.time > t) break;
             shown = &k;
         }
-        if (shown) skeleton.SetSlotAttachment(tl.slot, shown->name);
+        if (shown) skeleton.SetSlotAttachment(tl.slot, shown->attachment);
     }
 }
 

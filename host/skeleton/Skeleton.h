@@ -45,6 +45,8 @@ public:
     /// The attachment a slot shows, or null.
     const AttachmentData* SlotAttachment(int slot) const;
     void SetSlotAttachment(int slot, const std::optional<std::string>& name);
+    /// Shows the slot's attachment at that index in its SlotData (-1 or out of range hides it).
+    void SetSlotAttachment(int slot, int attachment);
 
     /// Recomputes every bone's placement in the skeleton's space (after posing).
     void UpdateWorldTransform();
@@ -54,7 +56,12 @@ public:
     Color Resolve(const ColorRef& ref) const;
 
 private:
+    // The setup pose under the current skin, resolved once so posing copies it.
+    void ResolveSetupPose();
+
     std::shared_ptr<const SkeletonData> data_;
+    std::vector<BonePose> setupBones_;
+    std::vector<const AttachmentData*> setupSlots_;
     std::vector<BonePose> bones_;
     std::vector<Render::Affine2> world_;
     std::vector<const AttachmentData*> slots_;

@@ -361,6 +361,10 @@ private:
                         key.time = Time(k, clip.duration, kp);
                         if (!k.contains("attachment")) Fail(kp, "an attachment key names an attachment or null");
                         key.name = SlotAttachment(t.slot, k["attachment"], kp + "/attachment");
+                        if (key.name) {
+                            const SlotData& slot = d_.slots_[t.slot];
+                            key.attachment = static_cast<int>(slot.Find(*key.name) - slot.attachments.data());
+                        }
                         if (!t.keys.empty() && key.time < t.keys.back().time) Fail(kp + "/time", "keys go in time order");
                         t.keys.push_back(std::move(key));
                     }

@@ -94,6 +94,7 @@ struct BoneTimeline {
 struct AttachmentKey {
     float time = 0;
     std::optional<std::string> name;  // nullopt hides the slot
+    int attachment = -1;              // the name's index in the slot's attachments; -1 hides
 };
 
 struct SlotTimeline {

@@ -240,6 +240,85 @@ TEST(Skeleton, FlipMirrorsThePose) {
     EXPECT_NEAR(end.y, 1, 1e-5);
 }
 
+// A bone's world placement is its parent's times its own translate-rotate-scale, for any pose.
+TEST(Skeleton, WorldPlacementComposesEveryBonesPose) {
+    auto data = Arm();
+    struct Case {
+        BonePose root, arm;
+        bool flip;
+    };
+    const Case cases[] = {
+        {{}, {0, 1, 0, 1, 1}, false},
+        {{2, -1, 30, 1, 1}, {0.5f, 1, -45, 2, 0.5f}, false},
+        {{0, 0, 0, -1, 3}, {1, 0, 90, 1, -2}, true},
+        {{-3, 4, 180, 0.5f, 0.5f}, {0, 0, 720.5f, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        Host::Skeleton::Skeleton skeleton(data);
+        skeleton.bones()[0] = c.root;
+        skeleton.bones()[1] = c.arm;
+        skeleton.SetFlipX(c.flip);
+        skeleton.UpdateWorldTransform();
+        auto local = [](const BonePose& b) {
+            return Render::Affine2::TRS({b.x, b.y}, b.rotation, {b.scaleX, b.scaleY});
+        };
+        Render::Affine2 root = Render::Affine2::Scale(c.flip ? -1.0f : 1.0f, 1) * local(c.root);
+        Render::Affine2 arm = root * local(c.arm);
+        const Render::Affine2 expected[] = {root, arm};
+        for (int i = 0; i < 2; ++i) {
+            const Render::Affine2& got = skeleton.BoneWorld(i);
+            const float gotValues[] = {got.a, got.b, got.c, got.d, got.tx, got.ty};
+            const float wantValues[] = {expected[i].a, expected[i].b, expected[i].c,
+                                        expected[i].d, expected[i].tx, expected[i].ty};
+            for (int k = 0; k < 6; ++k)
+                EXPECT_NEAR(gotValues[k], wantValues[k], 1e-5) << "case " << (&c - cases) << " bone " << i << " " << k;
+        }
+    }
+}
+
+// Slot keys name any of a slot's attachments, and the skin's swaps hold under a playing clip,
+// also when the skin changes while it plays.
+TEST(AnimationState, SlotKeysShowTheNamedAttachmentOverTheSkinsSetupLook) {
+    auto data = SkeletonData::Parse("Skeletons/Hand", R"({
+      "name": "Hand",
+      "bones": [ { "name": "root" } ],
+      "slots": [ { "name": "hand", "bone": "root", "attachment": "open",
+                   "attachments": { "open": [ { "circle": [0, 0], "radius": 1, "color": "#FFFFFF" } ],
+                                    "fist": [ { "circle": [0, 0], "radius": 0.5, "color": "#FFFFFF" } ],
+                                    "point": [ { "circle": [0, 0], "radius": 0.2, "color": "#FFFFFF" } ] } },
+                 { "name": "ring", "bone": "root", "attachment": "gold",
+                   "attachments": { "gold": [ { "circle": [0, 0], "radius": 0.1, "color": "#FFFF00" } ],
+                                    "iron": [ { "circle": [0, 0], "radius": 0.1, "color": "#888888" } ] } } ],
+      "skins": { "Poor": { "attachments": { "ring": "iron" } }, "Bare": { "attachments": { "ring": null } } },
+      "animations": { "Talk": { "duration": 3,
+        "slots": { "hand": [ { "time": 1, "attachment": "point" }, { "time": 2, "attachment": "fist" } ] } } }
+    })");
+    Host::Skeleton::Skeleton skeleton(data);
+    AnimationState state(data);
+    ASSERT_TRUE(state.SetAnimation(0, "Talk", false));
+    auto shown = [&](int slot) {
+        const AttachmentData* a = skeleton.SlotAttachment(slot);
+        return a ? a->name : std::string("-");
+    };
+    struct Case {
+        float time;
+        const char* skin;
+        const char *hand, *ring;
+    };
+    const Case cases[] = {{0.5f, "", "open", "gold"},     {1.5f, "", "point", "gold"},
+                          {1.6f, "Poor", "point", "iron"}, {2.5f, "Poor", "fist", "iron"},
+                          {2.6f, "Bare", "fist", "-"},     {2.7f, "default", "fist", "gold"}};
+    float at = 0;
+    for (const Case& c : cases) {
+        state.Update(c.time - at);
+        at = c.time;
+        ASSERT_TRUE(skeleton.SetSkin(c.skin));
+        state.Apply(skeleton);
+        EXPECT_EQ(shown(0), c.hand) << c.time;
+        EXPECT_EQ(shown(1), c.ring) << c.time;
+    }
+}
+
 TEST(SkeletonAnimation, PlaysByTheScaledFrameTimeAndDrawsAtItsObject) {
     HeadlessDriver driver(0.1f);
     auto* go = GameObject::Create("Unit");
