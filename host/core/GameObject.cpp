@@ -27,11 +27,12 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     if (parent) {
         go->transform_->parent_ = parent;
         parent->children_.push_back(go->transform_);
+        go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
     }
     return go;
 }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::ComputeActiveInHierarchy() const {
     for (const Transform* t = transform_; t; t = t->parent())
         if (!t->gameObject()->activeSelf_) return false;
     return true;
@@ -45,10 +46,8 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::PropagateActive(bool wasActive) {
-    bool now = activeInHierarchy();
-    if (now == wasActive || !Runtime::Exists()) return;
-    Runtime& rt = Runtime::Current();
-    if (rt.LifecycleSuspended()) return;
+    bool now = ComputeActiveInHierarchy();
+    if (now == wasActive) return;
     // Children whose own flag is off stay inactive either way; only visit those that change.
     // One stack kept for every call, each working above the part it found: a component woken here
     // may switch other objects, and a health bar shown or hidden allocates nothing.
@@ -58,6 +57,18 @@ void GameObject::PropagateActive(bool wasActive) {
         size_t base;
         ~Unwind() { stack.resize(base); }
     } unwind{base};
+    // Every flag first (no calls run here), so the lifecycle calls below see the whole new state.
+    stack.push_back(this);
+    while (stack.size() > base) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        if (go != this && !go->activeSelf_) continue;
+        go->activeInHierarchy_ = now;
+        for (Transform* child : go->transform_->children()) stack.push_back(child->gameObject());
+    }
+    if (!Runtime::Exists()) return;
+    Runtime& rt = Runtime::Current();
+    if (rt.LifecycleSuspended()) return;
     stack.push_back(this);
     while (stack.size() > base) {
         GameObject* go = stack.back();

@@ -34,7 +34,8 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    /// Active itself and every parent too. Kept as flags change and objects move, not walked.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Runs Awake (first time), OnEnable or OnDisable on the subtree as its hierarchy state changes.
     void SetActive(bool active);
     bool IsDestroying() const { return destroying_; }
@@ -123,7 +124,11 @@ private:
     void ReplaceTransform(std::unique_ptr<Transform> transform);
     // Drops a component from the contact listeners (its OnDestroy is about to run).
     void ForgetContactListener(const Component* component);
+    // After this object's flag or parent changed: refreshes the subtree's hierarchy state, then runs
+    // the lifecycle calls of what changed.
     void PropagateActive(bool wasActive);
+    // The hierarchy state from the flags, walking the parents.
+    bool ComputeActiveInHierarchy() const;
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -139,6 +144,7 @@ private:
 
     // State.
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroying_ = false;
     Scene* scene_ = nullptr;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,75 @@ TEST_F(ObjectModelTest, ReparentingAcrossScenesMovesTheSubtree) {
     EXPECT_TRUE(grandRef);
     EXPECT_FALSE(leaverRef);
     EXPECT_EQ(kept->transform()->Find("joiner/grandchild"), grandchild->transform());
+}
+
+// The hierarchy state is kept as flags change and objects move; every step checks the whole tree.
+TEST_F(ObjectModelTest, ActiveInHierarchyFollowsFlagsAndMoves) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* a = GameObject::Create("a", root->transform());
+    GameObject* b = GameObject::Create("b", a->transform());
+    GameObject* c = GameObject::Create("c", a->transform());
+    GameObject* other = GameObject::Create("other");
+    c->SetActive(false);
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::string expected;  // root a b c other
+    };
+    const Step steps[] = {
+        {"start", [] {}, "11101"},
+        {"root off", [&] { root->SetActive(false); }, "00001"},
+        {"c on under an inactive root", [&] { c->SetActive(true); }, "00001"},
+        {"a moves to an active parent", [&] { a->transform()->SetParent(other->transform()); }, "01111"},
+        {"other off", [&] { other->SetActive(false); }, "00000"},
+        {"a to the top", [&] { a->transform()->SetParent(nullptr); }, "01110"},
+        {"b under the inactive root", [&] { b->transform()->SetParent(root->transform()); }, "01010"},
+        {"root on", [&] { root->SetActive(true); }, "11110"},
+        {"a off while calls are held", [&] {
+             driver.runtime().SuspendLifecycle();
+             a->SetActive(false);
+             driver.runtime().ResumeLifecycle();
+         }, "10100"},
+        {"a back under b", [&] {
+             a->SetActive(true);
+             a->transform()->SetParent(b->transform());
+         }, "11110"},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        std::string got;
+        for (GameObject* go : {root, a, b, c, other}) got += go->activeInHierarchy() ? '1' : '0';
+        EXPECT_EQ(got, step.expected) << step.what;
+    }
+    // New objects take their parent's state.
+    EXPECT_TRUE(GameObject::Create("under c", c->transform())->activeInHierarchy());
+    EXPECT_FALSE(GameObject::Create("under other", other->transform())->activeInHierarchy());
+}
+
+// A component enabled as its subtree wakes sees the whole subtree's new state, also the parts not
+// yet visited.
+class ReadsSibling : public Component {
+public:
+    GameObject* sibling = nullptr;
+    std::vector<bool> seen;
+
+protected:
+    void OnEnable() override { seen.push_back(sibling->activeInHierarchy()); }
+};
+
+TEST_F(ObjectModelTest, EnableCallsSeeTheWholeSubtreesNewState) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* first = GameObject::Create("first", parent->transform());
+    GameObject* second = GameObject::Create("second", parent->transform());
+    parent->SetActive(false);
+    auto* reader = first->AddComponent<ReadsSibling>();
+    reader->sibling = second;
+    parent->SetActive(true);
+    GameObject* mover = GameObject::Create("mover");
+    mover->SetActive(false);
+    first->transform()->SetParent(mover->transform());
+    mover->SetActive(true);
+    EXPECT_EQ(reader->seen, (std::vector<bool>{true, true}));
 }
 
 // Components of every shape of class: the frame must call exactly the overridden steps, in creation
