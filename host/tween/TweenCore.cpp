@@ -132,7 +132,8 @@ void TweenCore::ClearCallbacks() {
 }
 
 void DelayTweenCore::OnEnd() {
-    Call(call_);
+    // No copy: nothing replaces the call, and Goto's busy scope keeps it until it returns.
+    if (call_) call_();
 }
 
 void DelayTweenCore::ClearCallbacks() {

@@ -1,6 +1,8 @@
 #include "host/tween/Tweens.h"
 
 #include <cmath>
+#include <cstdint>
+#include <new>
 #include <vector>
 
 #include "host/core/Log.h"
@@ -11,8 +13,53 @@ namespace {
 
 struct TweenState {
     std::vector<std::shared_ptr<Internal::TweenCore>> tweens;  // the top-level ones, in the order made
+    std::vector<std::shared_ptr<Internal::TweenCore>> spare;   // Sweep's buffer, kept between sweeps
+    uint64_t resets = 0;
     bool defaultIgnoreTimeScale = false;
     bool updating = false;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolBlocks = false;  // the sanitizer sees every block freed
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolBlocks = false;
+#else
+constexpr bool kPoolBlocks = true;
+#endif
+#else
+constexpr bool kPoolBlocks = true;
+#endif
+
+// Delayed calls are made by the dozen every frame of a battle: their blocks (core and count) are
+// kept on a free list rather than given back. Main thread only, like the rest of the manager.
+template <typename T>
+struct PooledAllocator {
+    using value_type = T;
+    PooledAllocator() = default;
+    template <typename U>
+    PooledAllocator(const PooledAllocator<U>&) {}
+
+    static std::vector<void*>& FreeList() {
+        static auto* list = new std::vector<void*>();  // never destroyed: tweens may die at exit
+        return *list;
+    }
+    T* allocate(size_t n) {
+        auto& list = FreeList();
+        if (!kPoolBlocks || n != 1 || list.empty()) return static_cast<T*>(::operator new(n * sizeof(T)));
+        void* block = list.back();
+        list.pop_back();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t n) {
+        if (!kPoolBlocks || n != 1) {
+            ::operator delete(block);
+            return;
+        }
+        FreeList().push_back(block);
+    }
+    template <typename U>
+    bool operator==(const PooledAllocator<U>&) const { return true; }
 };
 
 TweenState& State() {
@@ -23,12 +70,16 @@ TweenState& State() {
 // Takes ended and nested tweens out of the list; they are freed once the list is consistent again
 // (freeing a callback may touch tweens).
 void Sweep() {
+    TweenState& s = State();
     std::vector<std::shared_ptr<Internal::TweenCore>> gone;
-    std::erase_if(State().tweens, [&](std::shared_ptr<Internal::TweenCore>& t) {
+    gone.swap(s.spare);  // a sweep run by a freed callback finds no spare and makes its own
+    std::erase_if(s.tweens, [&](std::shared_ptr<Internal::TweenCore>& t) {
         if (t->active && !t->nested) return false;
         gone.push_back(std::move(t));
         return true;
     });
+    gone.clear();
+    if (gone.capacity() > s.spare.capacity()) gone.swap(s.spare);
 }
 
 }  // namespace
@@ -38,8 +89,12 @@ void Tweens::Update() {
     if (s.updating) return;  // a callback updating again: the outer update goes on
     s.updating = true;
     const int64_t frame = Time::FrameCount();
-    std::vector<std::shared_ptr<Internal::TweenCore>> current = s.tweens;  // tweens made now wait
-    for (const auto& core : current) {
+    const uint64_t resets = s.resets;
+    // Index loop over the tweens there at the start (tweens made now wait); the list only grows
+    // meanwhile, as sweeps wait for the end of the update. A reset drops them all.
+    const size_t n = s.tweens.size();
+    for (size_t i = 0; i < n && s.resets == resets; ++i) {
+        std::shared_ptr<Internal::TweenCore> core = s.tweens[i];  // alive through its callbacks
         if (!core->active || core->nested) continue;
         if (core->TargetGone()) {
             core->Release();
@@ -60,6 +115,7 @@ void Tweens::Update() {
 
 void Tweens::Reset() {
     TweenState& s = State();
+    ++s.resets;
     // Dropping may free callbacks that make tweens; a reset drops those too.
     while (!s.tweens.empty()) {
         std::vector<std::shared_ptr<Internal::TweenCore>> dropped = std::move(s.tweens);
@@ -75,8 +131,9 @@ void Tweens::SetCapacity(int tweens, int sequences) {
 }
 
 Tween Tweens::DelayedCall(float seconds, std::function<void()> callback) {
-    auto core = std::make_shared<Internal::DelayTweenCore>(DefaultIgnoreTimeScale(), Seconds(seconds),
-                                                           std::move(callback));
+    auto core = std::allocate_shared<Internal::DelayTweenCore>(PooledAllocator<Internal::DelayTweenCore>(),
+                                                               DefaultIgnoreTimeScale(), Seconds(seconds),
+                                                               std::move(callback));
     Add(core);
     return Tween(std::move(core));
 }

@@ -290,4 +290,43 @@ TEST_F(TweenTest, CallbacksMayKillTheirOwnTweenAndFailuresAreLoggedOnce) {
     EXPECT_EQ(other, 3);  // the others went on
 }
 
+// Delayed calls by the dozen, made, killed and dropped from inside each other's callbacks: each
+// fires once, in time then making order, and a reset from inside a callback stops the update.
+TEST_F(TweenTest, DelayedCallsFireOnceInOrderWhileCallbacksMakeKillAndDropThem) {
+    std::vector<std::string> fired;
+    std::vector<Tween> held;
+    Tween dropsItself;
+    for (int round = 0; round < 3; ++round) {
+        const std::string r = std::to_string(round);
+        Tweens::DelayedCall(0.25f, [&fired, r] { fired.push_back(r + "b"); });
+        Tweens::DelayedCall(0, [&fired, &held, r] {
+            fired.push_back(r + "a");
+            // Made now: fires from the next update, after the ones already waiting that are due.
+            held.push_back(Tweens::DelayedCall(0, [&fired, r] { fired.push_back(r + "a+"); }));
+        });
+        Tween killed = Tweens::DelayedCall(0.2f, [&fired, r] { fired.push_back(r + "killed"); });
+        Tweens::DelayedCall(0, [killed]() mutable { killed.Kill(); });
+        dropsItself = Tweens::DelayedCall(0.1f, [&fired, &dropsItself, r] {
+            dropsItself = Tween();  // the last handle goes while the call runs
+            fired.push_back(r + "c");
+        });
+        Frames(4);
+        held.clear();
+    }
+    std::vector<std::string> expected;
+    for (const char* r : {"0", "1", "2"})
+        for (const char* what : {"a", "c", "a+", "b"}) expected.push_back(std::string(r) + what);
+    EXPECT_EQ(fired, expected);
+
+    fired.clear();
+    Tweens::DelayedCall(0, [&fired] {
+        fired.push_back("resets");
+        Tweens::Reset();
+        Tweens::DelayedCall(0, [&fired] { fired.push_back("after the reset"); });
+    });
+    Tweens::DelayedCall(0, [&fired] { fired.push_back("dropped"); });
+    Frames(2);
+    EXPECT_EQ(fired, (std::vector<std::string>{"resets", "after the reset"}));
+}
+
 }  // namespace
