@@ -120,12 +120,12 @@ void AnimationState::Update(float delta) {
     FireEvents(from, to, false);
 }
 
-void AnimationState::Apply(Skeleton& skeleton) const {
+void AnimationState::Apply(Skeleton& skeleton, const TrackEntry* track) const {
     skeleton.SetBonesToSetupPose();
     skeleton.SetSlotsToSetupPose();
-    if (!current_) return;
-    const ClipData& clip = *current_->clip;
-    float t = current_->roundTime;
+    if (!track) return;
+    const ClipData& clip = *track->clip;
+    float t = track->roundTime;
     if (t > clip.duration) t = clip.duration;
     auto& bones = skeleton.bones();
     const auto& setup = data_->bones();

@@ -51,7 +51,9 @@ public:
     /// and Complete at the end of each round. Non-finite or negative deltas do nothing.
     void Update(float delta);
     /// Poses the skeleton for the current time (the setup pose without a clip).
-    void Apply(Skeleton& skeleton) const;
+    void Apply(Skeleton& skeleton) const { Apply(skeleton, GetCurrent()); }
+    /// Poses the skeleton for a copy of an entry this state played (null: the setup pose).
+    void Apply(Skeleton& skeleton, const TrackEntry* track) const;
 
     /// A round of the clip ended (once for a clip played once, after every round of a looping one).
     Event<const TrackEntry&> Complete;

@@ -32,7 +32,16 @@ const std::shared_ptr<const SkeletonData>& SkeletonAnimation::skeletonData() con
 
 Host::Skeleton::Skeleton* SkeletonAnimation::skeleton() const {
     EnsureLoaded();
+    CatchUpPose();
     return skeleton_.get();
+}
+
+void SkeletonAnimation::CatchUpPose() const {
+    if (!poseDue_) return;
+    poseDue_ = false;
+    if (!state_ || !skeleton_) return;
+    state_->Apply(*skeleton_, dueTrack_ ? &*dueTrack_ : nullptr);
+    skeleton_->UpdateWorldTransform();
 }
 
 AnimationState* SkeletonAnimation::state() const {
@@ -56,6 +65,7 @@ void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data
 
 void SkeletonAnimation::Build() const {
     ++stateVersion_;
+    poseDue_ = false;
     if (!data_) {
         skeleton_.reset();
         state_.reset();
@@ -82,12 +92,19 @@ void SkeletonAnimation::Advance(float seconds) {
     EnsureLoaded();
     if (!state_) return;
     state_->Update(seconds * timeScale);
-    // A report's handler may have swapped the skeleton out.
-    Pose();
+    // A report's handler may have swapped the skeleton out; the pose is for the clip as it is now.
+    if (!skeleton_) return;
+    const TrackEntry* track = state_->GetCurrent();
+    if (track)
+        dueTrack_ = *track;
+    else
+        dueTrack_.reset();
+    poseDue_ = true;
 }
 
 void SkeletonAnimation::Pose() {
     EnsureLoaded();
+    poseDue_ = false;
     if (!state_ || !skeleton_) return;
     state_->Apply(*skeleton_);
     skeleton_->UpdateWorldTransform();
@@ -97,6 +114,7 @@ void SkeletonAnimation::Update() { Advance(Time::DeltaTime()); }
 
 void SkeletonAnimation::Draw(Render::Renderer& renderer) {
     if (!skeleton_) return;
+    CatchUpPose();
     Transform* t = transform();
     Vector3 p = t->position();
     Vector3 s = t->lossyScale();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/render/DrawList.h"
@@ -30,7 +31,8 @@ public:
     /// Uses an already parsed skeleton (tools and tests).
     void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
     /// The skeleton, its pose and its player; loaded on first use, so a sibling that is awoken first
-    /// (a template's root) already finds them.
+    /// (a template's root) already finds them. The skeleton is handed out posed as of the last
+    /// Update or Advance; ask for it again rather than keeping it across frames.
     const std::shared_ptr<const SkeletonData>& skeletonData() const;
     Host::Skeleton::Skeleton* skeleton() const;
     AnimationState* state() const;
@@ -55,6 +57,8 @@ protected:
 private:
     void Build() const;
     void EnsureLoaded() const;
+    // Poses for the entry kept by the last Advance, when nothing posed since.
+    void CatchUpPose() const;
 
     std::string path_;
     mutable std::string skin_;
@@ -64,6 +68,10 @@ private:
     mutable std::unique_ptr<AnimationState> state_;
     mutable bool loaded_ = false;
     mutable int stateVersion_ = 0;
+    // Advance keeps what to pose for and leaves the work to whoever reads the pose (drawing, most
+    // often): a battle's skeletons step every frame but are not always drawn.
+    mutable bool poseDue_ = false;
+    mutable std::optional<TrackEntry> dueTrack_;
 };
 
 }  // namespace Host::Skeleton

@@ -1,5 +1,7 @@
 // The skeleton format and its player: parsing with precise errors, poses between keys, events and
 // completion on track 0, skins, flips, missing clips, and drawing at the object's place.
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -356,6 +358,51 @@ TEST(SkeletonAnimation, PlaysByTheScaledFrameTimeAndDrawsAtItsObject) {
     c = r.ScreenPixel(screen);
     EXPECT_GT(c.g, 0.9f);
     EXPECT_LT(c.r, 0.1f);
+}
+
+// The pose read from the player (or drawn) is the clip as it stood after the last Advance, whatever
+// the state did since, unless something posed again; a skin change poses at once.
+TEST(SkeletonAnimation, ThePoseHandedOutIsTheOneOfTheLastAdvance) {
+    HeadlessDriver driver(0.1f);
+    struct Case {
+        const char* what;
+        std::function<void(SkeletonAnimation&)> after;
+        float rotation;  // of the arm
+        bool blade;
+        const char* arm;
+    };
+    // Swing at 0.25 s: the arm at 22.5 degrees with the sword shown; Loop poses the arm at 0.
+    const Case cases[] = {
+        {"nothing", [](SkeletonAnimation&) {}, 22.5f, true, "box"},
+        {"another clip set", [](SkeletonAnimation& p) { p.state()->SetAnimation(0, "Loop", true); }, 22.5f, true, "box"},
+        {"tracks cleared", [](SkeletonAnimation& p) { p.state()->ClearTracks(); }, 22.5f, true, "box"},
+        {"posed again", [](SkeletonAnimation& p) {
+             p.state()->SetAnimation(0, "Loop", true);
+             p.Pose();
+         }, 0, false, "box"},
+        {"skin changed", [](SkeletonAnimation& p) { p.SetSkin("Enemy0"); }, 22.5f, true, "sleeve"},
+        {"advanced again", [](SkeletonAnimation& p) {
+             p.state()->SetAnimation(0, "Loop", true);
+             p.Advance(0.1f);
+         }, 0, false, "box"},
+    };
+    for (const Case& c : cases) {
+        auto* player = GameObject::Create("Unit")->AddComponent<SkeletonAnimation>();
+        player->SetSkeletonData(Arm());
+        ASSERT_TRUE(player->state()->SetAnimation(0, "Swing", false));
+        player->Advance(0.25f);
+        c.after(*player);
+        Host::Skeleton::Skeleton* skeleton = player->skeleton();
+        EXPECT_NEAR(skeleton->bones()[1].rotation, c.rotation, 1e-4) << c.what;
+        EXPECT_EQ(skeleton->SlotAttachment(1) != nullptr, c.blade) << c.what;
+        ASSERT_NE(skeleton->SlotAttachment(0), nullptr) << c.what;
+        EXPECT_EQ(skeleton->SlotAttachment(0)->name, c.arm) << c.what;
+        // The placements follow the same pose: the arm's end at its rotation and length (scale y
+        // eased in from 1 to 3: 1.125 at 0.25 s).
+        Vector2 end = skeleton->BoneWorld(1).Apply({0, -1});
+        float length = c.rotation != 0 ? 1.125f : 1.0f;
+        EXPECT_NEAR(end.x, std::sin(c.rotation * Mathf::Deg2Rad) * length, 1e-4) << c.what;
+    }
 }
 
 }  // namespace
