@@ -264,8 +264,9 @@ void Runtime::QueueStart(Component* c) {
 
 void Runtime::RunStarts() {
     // Components created by a Start get their own Start in this same pass, before any Update.
+    // The two buffers trade places each round, so queueing allocates nothing once they have grown.
     while (!startQueue_.empty()) {
-        std::vector<Ref<Component>> queue;
+        std::vector<Ref<Component>>& queue = startRound_;
         queue.swap(startQueue_);
         for (auto& ref : queue) {
             Component* c = ref.Get();
@@ -275,6 +276,7 @@ void Runtime::RunStarts() {
             c->started_ = true;
             SafeCall(c, "Start", &Component::Start);
         }
+        queue.clear();
     }
 }
 
@@ -321,7 +323,7 @@ void Runtime::QueueDestroy(Object* object, float delay) {
 void Runtime::DestructionPass() {
     // OnDestroy may destroy more objects; those go in this same pass.
     while (!destroyQueue_.empty()) {
-        std::vector<Ref<Object>> queue;
+        std::vector<Ref<Object>>& queue = destroyRound_;
         queue.swap(destroyQueue_);
         for (auto& ref : queue) {
             Object* o = ref.Get();
@@ -331,6 +333,7 @@ void Runtime::DestructionPass() {
             else if (auto* c = dynamic_cast<Component*>(o))
                 DestroyComponent(c);
         }
+        queue.clear();
     }
 }
 

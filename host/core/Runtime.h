@@ -149,7 +149,9 @@ private:
     std::vector<Ref<Component>> lateUpdaters_;
     bool sweepUpdaters_ = false;  // a component was freed since the lists were last swept
     std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> startRound_;  // the starts being run (RunStarts only)
     std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Object>> destroyRound_;   // the destructions being run (DestructionPass only)
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::function<void()>> nextFrame_;
     std::vector<Hook> hooks_;
