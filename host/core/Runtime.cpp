@@ -1,9 +1,6 @@
 #include "host/core/Runtime.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <stdexcept>
 
 #include "host/core/GameObject.h"
@@ -22,82 +19,6 @@ void CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
     out.push_back(root);
     for (Transform* child : root->transform()->children()) CollectSubtree(child->gameObject(), out);
 }
-
-// Which of Update and LateUpdate a component's class overrides, read from its virtual table under
-// the Itanium C++ ABI (GCC and Clang): a pointer to a virtual member function holds the slot's byte
-// offset, and a class that does not override a function keeps the base entry in that slot. When the
-// layout is not the one expected, every component counts as overriding both (always correct).
-class OverrideCheck {
-public:
-    static const OverrideCheck& Get() {
-        static const OverrideCheck check;
-        return check;
-    }
-    bool Overrides(const Component* c, bool late) const {
-        if (!known_) return true;
-        return Entry(c, late ? lateSlot_ : updateSlot_) != (late ? baseLate_ : baseUpdate_);
-    }
-
-private:
-    class Plain final : public Component {};
-    class Overriding final : public Component {
-        // Not empty, so no linker may fold them into the base functions.
-        void Update() override { ++calls; }
-        void LateUpdate() override { ++calls; }
-
-    public:
-        int calls = 0;
-    };
-
-    OverrideCheck() {
-#if defined(__GXX_ABI_VERSION)
-        if (!Slot(&OverrideProbe::Update, updateSlot_) || !Slot(&OverrideProbe::LateUpdate, lateSlot_) ||
-            updateSlot_ == lateSlot_)
-            return;
-        Plain plain;
-        Overriding overriding;
-        baseUpdate_ = Entry(&plain, updateSlot_);
-        baseLate_ = Entry(&plain, lateSlot_);
-        known_ = baseUpdate_ != Entry(&overriding, updateSlot_) && baseLate_ != Entry(&overriding, lateSlot_) &&
-                 baseUpdate_ != baseLate_;
-#endif
-    }
-    // Component's lifecycle calls are protected; this makes their member pointers nameable here.
-    struct OverrideProbe : Component {
-        using Component::LateUpdate;
-        using Component::Update;
-    };
-    static bool Slot(void (OverrideProbe::*fn)(), size_t& slot) {
-        struct Rep {
-            uintptr_t ptr;
-            ptrdiff_t adj;
-        };
-        static_assert(sizeof(fn) == sizeof(Rep));
-        Rep rep;
-        std::memcpy(&rep, &fn, sizeof rep);
-#if defined(__arm__) || defined(__aarch64__)
-        if (!(rep.adj & 1)) return false;  // ARM keeps the virtual flag in the adjustment
-        uintptr_t offset = rep.ptr;
-#else
-        if (!(rep.ptr & 1)) return false;
-        uintptr_t offset = rep.ptr - 1;
-#endif
-        if (offset % sizeof(void*) != 0 || offset / sizeof(void*) > 64) return false;
-        slot = offset / sizeof(void*);
-        return true;
-    }
-    static const void* Entry(const Component* c, size_t slot) {
-        const void* const* table;
-        std::memcpy(&table, static_cast<const void*>(c), sizeof table);
-        return table[slot];
-    }
-
-    bool known_ = false;
-    size_t updateSlot_ = 0;
-    size_t lateSlot_ = 0;
-    const void* baseUpdate_ = nullptr;
-    const void* baseLate_ = nullptr;
-};
 
 }  // namespace
 
@@ -216,9 +137,8 @@ void Runtime::SafeCall(Component* c, const char* what, void (Component::*call)()
 }
 
 void Runtime::OnComponentAttached(Component* c) {
-    const OverrideCheck& check = OverrideCheck::Get();
-    if (check.Overrides(c, false)) updaters_.push_back(Ref<Component>(c));
-    if (check.Overrides(c, true)) lateUpdaters_.push_back(Ref<Component>(c));
+    updaters_.push_back(Ref<Component>(c));
+    lateUpdaters_.push_back(Ref<Component>(c));
     if (!LifecycleSuspended() && c->gameObject()->activeInHierarchy()) Activate(c);
 }
 
@@ -281,7 +201,7 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunUpdates(bool late) {
-    const std::vector<Ref<Component>>& list = late ? lateUpdaters_ : updaters_;
+    std::vector<Ref<Component>>& list = late ? lateUpdaters_ : updaters_;
     // Index loop: components added during the pass run from the next frame.
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
@@ -291,6 +211,11 @@ void Runtime::RunUpdates(bool late) {
             SafeCall(c, "LateUpdate", &Component::LateUpdate);
         else
             SafeCall(c, "Update", &Component::Update);
+        // A class that keeps the empty base call has nothing to do in this phase, ever.
+        if (late ? c->noLateUpdate_ : c->noUpdate_) {
+            list[i] = Ref<Component>();
+            sweepUpdaters_ = true;
+        }
     }
 }
 

@@ -143,11 +143,11 @@ private:
     std::unique_ptr<Scene> persistent_;
 
     // Per-frame work; entries are checked through Refs because anything may die meanwhile.
-    // The components whose class overrides Update, and those overriding LateUpdate, creation order;
-    // most components override neither and are never visited.
+    // The components still visited by Update, and by LateUpdate, in creation order: one whose class
+    // keeps the empty base call leaves the list after that call, so most are visited once.
     std::vector<Ref<Component>> updaters_;
     std::vector<Ref<Component>> lateUpdaters_;
-    bool sweepUpdaters_ = false;  // a component was freed since the lists were last swept
+    bool sweepUpdaters_ = false;  // an entry was freed or dropped since the lists were last swept
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> startRound_;  // the starts being run (RunStarts only)
     std::vector<Ref<Object>> destroyQueue_;
