@@ -94,6 +94,7 @@ bool SpineAnimation::SetAnimationForce(ActionAnimation action, bool loop, float 
 
 void SpineAnimation::Play(ActionAnimation action, bool loop, float scale) {
     currentAnimation_ = action;
+    ++run_;
     auto* player = SkeletonPlayer();
     player->timeScale = scale;
     player->state()->SetAnimation(0, ClipName(action), loop);
@@ -128,10 +129,11 @@ void SpineAnimation::OnComplete() {
 void SpineAnimation::ScheduleEnd(Callback endCallback, float delay, bool clearCurrent) {
     Host::Ref<SpineAnimation> self(this);
     float wait = Host::Mathf::Approximately(delay, 0) ? 0.0f : delay;
-    Host::Tweens::DelayedCall(wait, [self, endCallback = std::move(endCallback), clearCurrent] {
+    uint32_t run = run_;
+    Host::Tweens::DelayedCall(wait, [self, endCallback = std::move(endCallback), clearCurrent, run] {
         auto* me = self.Get();
         if (!me) return;
-        if (clearCurrent) me->currentAnimation_ = ActionAnimation::None;
+        if (clearCurrent && me->run_ == run) me->currentAnimation_ = ActionAnimation::None;
         if (endCallback) endCallback();
     }).SetTarget(self);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -86,7 +87,8 @@ private:
     Host::Skeleton::AnimationState* State();
     void OnComplete();
     void OnEvent(const std::string& name);
-    // Runs an end callback through the tween clock; `clearCurrent` also ends the current action.
+    // Runs an end callback through the tween clock; `clearCurrent` also ends the current action,
+    // unless another clip has started since (it comes a frame or a delay after the completion).
     void ScheduleEnd(Callback endCallback, float delay, bool clearCurrent);
     void Play(ActionAnimation action, bool loop, float scale);
 
@@ -94,6 +96,8 @@ private:
     Host::Ref<Host::Skeleton::SkeletonAnimation> skeletonAnimation_;
     std::string skinName_;
     ActionAnimation currentAnimation_ = ActionAnimation::None;
+    // Counts the clips started, so that a late end knows whether its clip still plays.
+    uint32_t run_ = 0;
     // The end callback of the clip that plays, and a request parked until it completes.
     std::optional<Request> ending_;
     std::optional<Request> parked_;

@@ -129,7 +129,7 @@ TEST(SoldierWalks, AWalkOrderedWhileAnUnbreakableClipPlaysStartsOnceTheClipEnds)
         UnitWorld w;
         auto* unit = w.Spawn(c.kind, c.side, 0, 1, c.empire);
         float ahead = ally ? 1.0f : -1.0f;
-        // Mid-round of the walk clip, whose end would otherwise cut the clip below short.
+        // Mid-round of the walk clip (the end of a round is tested with the clips themselves).
         w.Run(0.75f);
         ASSERT_GT(unit->Move()->currentVelocity().x * ahead, 0) << "marching on the enemy";
         unit->Move()->StopMoving();

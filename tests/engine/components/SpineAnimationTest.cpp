@@ -168,6 +168,45 @@ TEST(SpineAnimation, ADelayedEndRunsThatLongAfterTheClipAndEndsTheActionThen) {
     EXPECT_EQ(u.animation->CurrentAnimation(), ActionAnimation::None);
 }
 
+// The end of a looping clip's first round comes through the tween clock: at its next update, or
+// later with a delay. A blow started meanwhile (in the very report of that round, or before the
+// delay is up) is not ended by it: it stays unbreakable until its own clip completes.
+TEST(SpineAnimation, ALateEndOfAClipLeavesTheBlowStartedSinceUnbreakable) {
+    struct Case {
+        const char* name;
+        float delay;
+        bool inReport;
+    };
+    for (const Case& c : {Case{"started in the round's report", 0, true}, Case{"started before the delayed end", 0.5f, false}}) {
+        SCOPED_TRACE(c.name);
+        Unit u;
+        ASSERT_TRUE(u.animation->SetAnimation(ActionAnimation::Walk, true, 1, u.Note("walk end"), c.delay));
+        bool started = false;
+        auto blow = [&] {
+            if (started) return;
+            started = true;
+            EXPECT_TRUE(u.animation->SetAnimation(ActionAnimation::Attack1, false, 1, u.Note("attack end")));
+        };
+        if (c.inReport) u.player->state()->Complete.Subscribe([&](const Host::Skeleton::TrackEntry&) { blow(); });
+        u.Frames(c.inReport ? 31 : 45);  // the walk's first round ends at 0.5 s
+        blow();
+        ASSERT_TRUE(started);
+        ASSERT_EQ(u.Clip(), "Attack1");
+        int breakable = 0;
+        for (int i = 0; i < 24; ++i) {  // the blow lasts 0.5 s
+            if (u.animation->CurrentAnimation() != ActionAnimation::Attack1 ||
+                !u.animation->IsShouldNotSuspend(ActionAnimation::None))
+                ++breakable;
+            u.Frames(1);
+        }
+        EXPECT_EQ(breakable, 0) << "frames in which the blow counted as breakable";
+        EXPECT_EQ(u.log, (std::vector<std::string>{"walk end"})) << "the walk's own end still ran";
+        u.Frames(20);
+        EXPECT_EQ(u.log, (std::vector<std::string>{"walk end", "attack end"}));
+        EXPECT_EQ(u.animation->CurrentAnimation(), ActionAnimation::None);
+    }
+}
+
 TEST(SpineAnimation, AClipTheSkeletonLacksIsLoggedOnceAndTheIdlePoseGoesOn) {
     Host::LogCapture log;
     Unit u;
