@@ -6,13 +6,8 @@
 namespace Host {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-
 struct Table {
-    std::vector<Slot> slots;
+    std::vector<ObjectTable::Slot> slots;
     std::vector<uint32_t> free;
     size_t live = 0;
 };
@@ -28,14 +23,6 @@ Object::Object() : id_(ObjectTable::Acquire(this)) {}
 
 Object::~Object() { ObjectTable::Release(id_); }
 
-Object* ObjectTable::Lookup(ObjectId id) {
-    if (id.generation == 0) return nullptr;
-    Table& t = TheTable();
-    if (id.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
-}
-
 size_t ObjectTable::LiveCount() { return TheTable().live; }
 
 ObjectId ObjectTable::Acquire(Object* object) {
@@ -47,6 +34,8 @@ ObjectId ObjectTable::Acquire(Object* object) {
     } else {
         index = static_cast<uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        slots_ = t.slots.data();
+        slotCount_ = static_cast<uint32_t>(t.slots.size());
     }
     Slot& slot = t.slots[index];
     slot.object = object;

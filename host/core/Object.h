@@ -41,14 +41,29 @@ private:
 class ObjectTable {
 public:
     /// The live object with this id, or null when it was freed (or the id is null).
-    static Object* Lookup(ObjectId id);
+    static Object* Lookup(ObjectId id) {
+        // Inline: every Ref read goes through here, several times per unit and step.
+        if (id.generation == 0 || id.index >= slotCount_) return nullptr;
+        const Slot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
     /// Number of live objects (tests check for leaks with it).
     static size_t LiveCount();
+
+    /// One entry of the table: the object holding the slot and the slot's current generation.
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
 
 private:
     friend class Object;
     static ObjectId Acquire(Object* object);
     static void Release(ObjectId id);
+
+    // The table's slot storage, published again whenever it grows.
+    static inline const Slot* slots_ = nullptr;
+    static inline uint32_t slotCount_ = 0;
 };
 
 /// Weak, generation-checked handle to a scene object. Reads null once the object is freed

@@ -70,6 +70,25 @@ TEST_F(ObjectModelTest, HandleReadsNullOnlyAfterTheFrameThatDestroyedIt) {
     EXPECT_NE(Ref<GameObject>(other), goRef);
 }
 
+TEST_F(ObjectModelTest, HandlesStillResolveAfterTheTableGrowsAndReadNullPastItsEnd) {
+    GameObject* first = GameObject::Create("first");
+    Ref<GameObject> firstRef(first);
+    // Enough objects to move the table's storage several times.
+    std::vector<GameObject*> many;
+    for (int i = 0; i < 5000; ++i) many.push_back(GameObject::Create("many"));
+    Ref<GameObject> lastRef(many.back());
+    EXPECT_EQ(firstRef.Get(), first);
+    EXPECT_EQ(lastRef.Get(), many.back());
+    for (GameObject* go : many) Host::Destroy(go);
+    driver.Step();
+    EXPECT_FALSE(lastRef);
+    EXPECT_EQ(firstRef.Get(), first);
+    Host::ObjectId beyond = lastRef.Id();
+    beyond.index += 1u << 30;
+    EXPECT_EQ(Host::ObjectTable::Lookup(beyond), nullptr);
+    EXPECT_EQ(Host::ObjectTable::Lookup(Host::ObjectId{first->Id().index, 0}), nullptr) << "generation 0 is null";
+}
+
 TEST_F(ObjectModelTest, LifecycleOrderAcrossFrames) {
     GameObject* go = GameObject::Create("a");
     go->AddComponent<Probe>();
