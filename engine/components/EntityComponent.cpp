@@ -6,22 +6,10 @@
 
 namespace Engine::Components {
 
-Entities::Entity* EntityComponent::Entity() const {
-    if (!cached_) {
-        entity_ = GetComponent<Entities::Entity>();
-        cached_ = entity_ != nullptr;
-    }
+Entities::Entity* EntityComponent::FindEntity() const {
+    // Kept once found: the entity lives and dies with the object.
+    entity_ = GetComponent<Entities::Entity>();
     return entity_;
-}
-
-Manager::IEntityManager* EntityComponent::EntityManager() const {
-    auto* e = Entity();
-    return e ? e->EntityManager() : nullptr;
-}
-
-bool EntityComponent::IsAlive() const {
-    auto* e = Entity();
-    return e && e->IsAlive();
 }
 
 bool EntityComponent::Resurrect() {

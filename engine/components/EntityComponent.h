@@ -3,11 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/entities/Entity.h"
 #include "host/core/Component.h"
 
-namespace Engine::Entities {
-class Entity;
-}
 namespace Engine::Manager {
 class IEntityManager;
 }
@@ -20,14 +18,20 @@ namespace Engine::Components {
 class EntityComponent : public Host::Component {
 public:
     /// The entity on the same object, or null.
-    Entities::Entity* Entity() const;
+    Entities::Entity* Entity() const { return entity_ ? entity_ : FindEntity(); }
     /// Slot 0: position in its class's list in the hub, -1 while not listed.
     std::array<int32_t, 3>& Index() { return index_; }
     const std::array<int32_t, 3>& CacheIndices() const { return index_; }
     /// The owning entity's hub, null while unregistered.
-    Manager::IEntityManager* EntityManager() const;
+    Manager::IEntityManager* EntityManager() const {
+        auto* e = Entity();
+        return e ? e->EntityManager() : nullptr;
+    }
     /// The owning entity's alive flag (false without an entity).
-    bool IsAlive() const;
+    bool IsAlive() const {
+        auto* e = Entity();
+        return e && e->IsAlive();
+    }
     bool Resurrect();
     bool KillMe();
 
@@ -35,8 +39,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    Entities::Entity* FindEntity() const;
+
+    // Inline accessors above: the battle passes read them for every unit each step.
     mutable Entities::Entity* entity_ = nullptr;
-    mutable bool cached_ = false;
     std::array<int32_t, 3> index_{-1, -1, -1};
 };
 
