@@ -48,6 +48,7 @@ void Shootable::Init() {
     factionType_ = GetFaction();
     move_ = GetComponent<Move>();
     controlManager_ = nullptr;
+    checkedBoosterVersion_ = 0;
     if (auto* manager = EntityManager())
         controlManager_ = factionType_ == FactionType::Ally ? manager->ControlManager() : manager->EnemyControlManager();
 }
@@ -112,11 +113,18 @@ void Shootable::Step(float delta) {
 }
 
 void Shootable::CheckApplyBooster() {
-    if (controlManager_ && Entity()) {
-        CheckBoosterSpeedAttack();
-        CheckBoosterDamager();
-        CheckBoosterDefense();
-        CheckBoosterLaser();
+    auto* e = Entity();
+    if (controlManager_ && e) {
+        uint64_t version = controlManager_->BoosterVersion();
+        // The checks act only when a booster turned on or off since they last ran.
+        if (version == 0 || version != checkedBoosterVersion_ || e->Type() != checkedType_) {
+            checkedBoosterVersion_ = version;
+            checkedType_ = e->Type();
+            CheckBoosterSpeedAttack();
+            CheckBoosterDamager();
+            CheckBoosterDefense();
+            CheckBoosterLaser();
+        }
     }
     if (Manager::IRecord::Current().IsJapan()) CheckSamuraiSkill();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/components/EntityComponent.h"
 #include "engine/components/FactionComponent.h"
+#include "engine/entities/EntityType.h"
 #include "host/core/Math.h"
 #include "host/scene/Fields.h"
 
@@ -130,6 +131,10 @@ private:
     bool boosterSpeedEnable_ = false, boosterDamageEnable_ = false, boosterDefenseEnable_ = false,
          boosterLaserEnable_ = false;
     bool shortAmountLogged_ = false;
+    // The control manager's booster version and the unit type the checks last ran with: the
+    // checks only act on a change, so they are skipped while both stay the same.
+    uint64_t checkedBoosterVersion_ = 0;
+    Entities::EntityType checkedType_ = Entities::EntityType::Unknown;
 };
 
 }  // namespace Engine::Components

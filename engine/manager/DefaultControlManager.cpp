@@ -6,9 +6,11 @@ void DefaultControlManager::EnableBooster(Entities::EntityType type, IDBooster i
     auto& effect = boosters_[type][id];
     effect.Amount = amount;
     effect.Enable = true;
+    ++boosterVersion_;
 }
 
 void DefaultControlManager::DisableBooster(Entities::EntityType type, IDBooster id) {
+    ++boosterVersion_;
     auto t = boosters_.find(type);
     if (t == boosters_.end()) return;
     auto b = t->second.find(id);

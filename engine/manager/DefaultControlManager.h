@@ -16,6 +16,7 @@ public:
     void DisableBooster(Entities::EntityType type, IDBooster id) override;
     bool IsBoosterEnable(Entities::EntityType type, IDBooster id) const override;
     int32_t GetBoosterAmount(Entities::EntityType type, IDBooster id) const override;
+    uint64_t BoosterVersion() const override { return boosterVersion_; }
 
 private:
     struct BoosterEffect {
@@ -26,6 +27,7 @@ private:
 
     ControlCommand command_ = ControlCommand::Defense;
     std::map<Entities::EntityType, std::map<IDBooster, BoosterEffect>> boosters_;
+    uint64_t boosterVersion_ = 1;
 };
 
 }  // namespace Engine::Manager

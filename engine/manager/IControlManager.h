@@ -33,6 +33,9 @@ public:
     virtual void DisableBooster(Entities::EntityType type, IDBooster id) = 0;
     virtual bool IsBoosterEnable(Entities::EntityType type, IDBooster id) const = 0;
     virtual int32_t GetBoosterAmount(Entities::EntityType type, IDBooster id) const = 0;
+    /// Changes whenever a booster is enabled or disabled, so units can skip their booster checks
+    /// while it stays the same. 0: not tracked, check every time.
+    virtual uint64_t BoosterVersion() const { return 0; }
 };
 
 }  // namespace Engine::Manager

@@ -375,6 +375,33 @@ TEST(Shootable, BoostersApplyOnTheStepTheyChangeAndTheWeaponRunsOnTheScaledStep)
     w.hub->SetControlManager(nullptr);
 }
 
+TEST(Shootable, BoosterChecksSkippedWhileNothingChangedStillSeeANewTypeOrAnotherControl) {
+    World w;
+    Engine::Manager::DefaultControlManager first, second;
+    w.hub->SetControlManager(&first);
+    auto* unit = MakeFighter(w, FactionType::Ally);
+    auto* s = unit->GetComponent<Shootable>();
+    w.hub->AddEntity(unit);
+    const float step = 0.016666668f;
+    first.EnableBooster(EntityType::Spear, IDBooster::SpeedAttack, 3);
+    w.hub->Step(step);
+    w.hub->Step(step);
+    EXPECT_FLOAT_EQ(s->BoostSpeed(), 1) << "a spear booster leaves a sword alone";
+    unit->SetType(EntityType::Spear);
+    w.hub->Step(step);
+    EXPECT_FLOAT_EQ(s->BoostSpeed(), 3) << "the unit became a spear with no booster change";
+
+    // Registered again under a control with as many booster changes but other boosters on.
+    w.hub->RemoveEntity(unit);
+    second.EnableBooster(EntityType::Spear, IDBooster::Damage, 5);
+    w.hub->SetControlManager(&second);
+    w.hub->AddEntity(unit);
+    w.hub->Step(step);
+    EXPECT_FLOAT_EQ(s->BoostSpeed(), 1);
+    EXPECT_FLOAT_EQ(s->BoostDamage(), 5);
+    w.hub->SetControlManager(nullptr);
+}
+
 TEST(Shootable, AJapanesePlayerDoublesTheSpeedOfUndyingUnitsOfBothSides) {
     World w;
     InstalledRecord japan;
