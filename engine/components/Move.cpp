@@ -326,8 +326,10 @@ void Move::Thrown(Host::Vector3 target, Callback callback, float speed) {
 }
 
 void Move::Step(float) {
-    Host::Transform* t = transform();
     if (IsStanding()) attackY_ = -1;
+    // A unit that neither flies, walks nor heads anywhere has nothing more to do this step.
+    if (!isThrown_ && !isMoving_ && !isMoveToDestination_ && !isMoveToY_) return;
+    Host::Transform* t = transform();
     if (isThrown_ && (landAtOnce_ || (currentVelocity().y < 0 && t->localPosition().y <= thrownTarget_.y))) {
         isThrown_ = false;
         landAtOnce_ = false;
