@@ -1,6 +1,7 @@
 #include "engine/manager/DefaultLevelManager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/components/Health.h"
 #include "engine/components/PointComponent.h"
@@ -58,44 +59,53 @@ float DefaultLevelManager::GetStatuePercentHealth(FactionType faction) const {
 }
 
 void DefaultLevelManager::UpdateProcess() {
-    MatchPointPass();
-    FormationPass();
-}
-
-void DefaultLevelManager::MatchPointPass() {
+    // The match-point and formation passes share one walk over the points: each unit's side and
+    // state are read once. Each pass still stops where it would alone.
     matchPoint_ = {};
     populationCount_ = {};
+    bool matchDone = false, formationDone = false;
     Host::Transform* center = entityManager_->CenterPoint();
+    std::optional<float> centerX;
     for (auto* point : entityManager_->FindComponents<Components::PointComponent>()) {
         if (point->IsDestroying() || !point->IsAlive()) continue;
         FactionType side = point->GetFactionType();
-        if (side == FactionType::Enemy) {
-            matchPoint_.EnemyPoints += static_cast<float>(point->GetPoint());
-            populationCount_.EnemyCount += 1;
-        } else if (side == FactionType::Ally) {
-            matchPoint_.AllyPoints += static_cast<float>(point->GetPoint());
-            populationCount_.AllyCount += 1;
-            float centerX = center ? center->position().x : 0.0f;
-            if (point->transform()->position().x >= centerX + 10.0f && startAttack_) {
-                inEnemyArea_ = true;
-                return;
-            }
-            inEnemyArea_ = false;
-        }
+        if (!matchDone) matchDone = CountMatchPoint(point, side, center, centerX);
+        if (!formationDone) formationDone = CheckFormation(point, side);
+        if (matchDone && formationDone) break;
     }
 }
 
-void DefaultLevelManager::FormationPass() {
-    for (auto* point : entityManager_->FindComponents<Components::PointComponent>()) {
-        if (point->IsDestroying() || !point->IsAlive() || point->GetFactionType() != FactionType::Ally) continue;
-        auto* e = point->Entity();
-        if (e->IsAttacking && e->IsRome && e->IsInFormation &&
-            (e->Type() == EntityType::Sword || e->Type() == EntityType::Spear)) {
-            inFormation_ = true;
-            return;
+bool DefaultLevelManager::CountMatchPoint(Components::PointComponent* point, FactionType side,
+                                          Host::Transform* center, std::optional<float>& centerX) {
+    if (side == FactionType::Enemy) {
+        matchPoint_.EnemyPoints += static_cast<float>(point->GetPoint());
+        populationCount_.EnemyCount += 1;
+    } else if (side == FactionType::Ally) {
+        matchPoint_.AllyPoints += static_cast<float>(point->GetPoint());
+        populationCount_.AllyCount += 1;
+        // The place is only asked for once the attack started (the centre stays put during the walk).
+        if (startAttack_) {
+            if (!centerX) centerX = center ? center->position().x : 0.0f;
+            if (point->transform()->position().x >= *centerX + 10.0f) {
+                inEnemyArea_ = true;
+                return true;
+            }
         }
-        inFormation_ = false;
+        inEnemyArea_ = false;
     }
+    return false;
+}
+
+bool DefaultLevelManager::CheckFormation(Components::PointComponent* point, FactionType side) {
+    if (side != FactionType::Ally) return false;
+    auto* e = point->Entity();
+    if (e->IsAttacking && e->IsRome && e->IsInFormation &&
+        (e->Type() == EntityType::Sword || e->Type() == EntityType::Spear)) {
+        inFormation_ = true;
+        return true;
+    }
+    inFormation_ = false;
+    return false;
 }
 
 void DefaultLevelManager::CountEnemy(EntityType type) {

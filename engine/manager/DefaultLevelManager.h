@@ -1,6 +1,15 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/manager/ILevelManager.h"
+
+namespace Engine::Components {
+class PointComponent;
+}
+namespace Host {
+class Transform;
+}
 
 namespace Engine::Manager {
 
@@ -51,8 +60,10 @@ public:
 
 private:
     void CountEnemy(Entities::EntityType type);
-    void MatchPointPass();
-    void FormationPass();
+    // One unit's share of the two passes; true once that pass has stopped.
+    bool CountMatchPoint(Components::PointComponent* point, Components::FactionType side, Host::Transform* center,
+                         std::optional<float>& centerX);
+    bool CheckFormation(Components::PointComponent* point, Components::FactionType side);
 
     IEntityManager* entityManager_;
     // Match state of the last step.

@@ -130,6 +130,47 @@ TEST(DefaultLevelManager, FlagsKeepTheirValueWithoutLivingPlayerUnits) {
     EXPECT_TRUE(level.GetEnemyPosition());
 }
 
+TEST(DefaultLevelManager, TheEnemyAreaAndFormationChecksEachStopAtTheirOwnUnit) {
+    // Units in list order: the area check stops summing at the first player unit past the centre,
+    // the formation check at the first Roman unit in formation; neither cuts the other short.
+    enum Kind { Plain, Past, Formation, Foe };
+    struct Case {
+        std::vector<Kind> units;
+        bool area, formation;
+        float allyPoints, enemyPoints;
+    };
+    const Case cases[] = {
+        {{Past, Formation, Foe}, true, true, 1, 0},
+        {{Formation, Past, Foe}, true, true, 3, 0},
+        {{Formation, Plain, Foe}, false, true, 3, 4},
+        {{Plain, Formation, Plain, Foe}, false, true, 4, 4},
+        {{Foe, Plain, Past, Formation}, true, true, 2, 4},
+        {{Foe, Formation, Plain}, false, true, 3, 4},
+        {{Plain, Foe}, false, false, 1, 4},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        World w;
+        Preload preload;
+        DefaultLevelManager level(w.hub.get(), preload, {}, 1);
+        level.SetAttackState(true);
+        level.SetFormation(true);
+        level.SetEnemyPosition(true);
+        for (Kind k : c.units) {
+            bool foe = k == Foe;
+            float hp = k == Formation ? 2.0f : k == Foe ? 4.0f : 1.0f;
+            Entity* e = PointUnit(w, foe ? FactionType::Enemy : FactionType::Ally, hp, 0, k == Past ? 30.0f : 0.0f);
+            if (k == Formation) e->IsAttacking = e->IsRome = e->IsInFormation = true;
+        }
+        level.UpdateProcess();
+        std::string at = "case " + std::to_string(i);
+        EXPECT_EQ(level.GetEnemyPosition(), c.area) << at;
+        EXPECT_EQ(level.GetFormation(), c.formation) << at;
+        EXPECT_FLOAT_EQ(level.GetMatchPoint().AllyPoints, c.allyPoints) << at;
+        EXPECT_FLOAT_EQ(level.GetMatchPoint().EnemyPoints, c.enemyPoints) << at;
+    }
+}
+
 TEST(DefaultLevelManager, EnemyPlansByLevelAndShortListsClamp) {
     World w;
     Preload preload;
