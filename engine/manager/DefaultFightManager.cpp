@@ -64,31 +64,37 @@ int DefaultFightManager::GetNumOfDealer(DamageReceiver* receiver) const {
 }
 
 void DefaultFightManager::ProcessFighting() {
-    std::vector<Host::Ref<DamageReceiver>>& receivers = receivers_;
-    receivers.clear();
-    for (auto& e : entries_) receivers.push_back(e.receiver);
     std::vector<Host::ObjectId>& visited = visited_;
     visited.clear();
 
-    for (size_t r = receivers.size(); r-- > 0;) {
-        Host::ObjectId id = receivers[r].Id();
-        Entry* entry = Find(id);
-        if (!entry) continue;
+    // The entries there are now; callbacks may append entries (visited from the next pass on) but
+    // remove none before the end of the pass, so each stays at its index.
+    for (size_t r = entries_.size(); r-- > 0;) {
+        Entry* entry = &entries_[r];
+        Host::ObjectId id = entry->receiver.Id();
+        DamageReceiver* receiver = entry->receiver.Get();
+        // A live receiver's slot is its own; a gone one's may have been taken by a newer entry,
+        // which then owns the index and this one is passed over.
+        if (!receiver && Find(id) != entry) continue;
         visited.push_back(id);
-        DamageReceiver* receiver = receivers[r].Get();
         bool released = !receiver || !receiver->IsAlive() || receiver->IsBehindTheBase();
-        // The dealers' callbacks may change this list: walk a copy, look the entry up again after each.
-        std::vector<Host::Ref<DamageDealer>>& dealers = dealers_;
-        dealers.assign(entry->dealers.begin(), entry->dealers.end());
-        for (size_t d = dealers.size(); d-- > 0;) {
-            DamageDealer* dealer = dealers[d].Get();
+        // The dealers' callbacks may change this list. Nothing runs one until the first pair is
+        // dropped, so the list is walked in place up to there; the rest is walked on a copy taken
+        // then, looking the entry up again after each callback.
+        std::vector<Host::Ref<DamageDealer>>* dealers = &entry->dealers;
+        for (size_t d = dealers->size(); d-- > 0;) {
+            DamageDealer* dealer = (*dealers)[d].Get();
             bool alive = dealer && dealer->IsAlive();
             bool drop = released || !alive ||
                         !dealer->IsStillInRange(receiver, dealer->GetRangeByState(fightState_));
             if (!drop) continue;
+            if (dealers != &dealers_) {
+                dealers_.assign(dealers->begin(), dealers->begin() + static_cast<std::ptrdiff_t>(d) + 1);
+                dealers = &dealers_;
+            }
             if (alive) dealer->RemoveReceiver(receiver);
             if (Entry* now = Find(id)) {
-                auto it = std::find(now->dealers.begin(), now->dealers.end(), dealers[d]);
+                auto it = std::find(now->dealers.begin(), now->dealers.end(), (*dealers)[d]);
                 if (it != now->dealers.end()) now->dealers.erase(it);
             }
         }

@@ -44,7 +44,6 @@ private:
     std::vector<int32_t> bySlot_;
     Components::SoldierState fightState_;
     // The pass's work lists, kept for the next pass.
-    std::vector<Host::Ref<Components::DamageReceiver>> receivers_;
     std::vector<Host::ObjectId> visited_;
     std::vector<Host::Ref<Components::DamageDealer>> dealers_;
     // Dealer lists of released entries, emptied, for the next new entries.
