@@ -419,6 +419,41 @@ TEST(DefaultFightManager, StopCallbacksMayChangePairsDuringThePass) {
     EXPECT_EQ(fights.GetNumOfDealer(rb), 1);
 }
 
+TEST(DefaultFightManager, APassGoesOnOverTheListItStartedWithWhenACallbackGrowsThePairs) {
+    World w;
+    DefaultFightManager fights(SoldierState::Prepair);
+    auto* a = Target(w, FactionType::Enemy, ReceiverType::Soldier, EntityType::Sword, {1, 0, 0});
+    auto* ra = a->GetComponent<DamageReceiver>();
+    auto* outOfReach = MakeDealer(w, {9, 0, 0}, 2);
+    auto* dropped = MakeDealer(w, {9, 0, 0}, 2);
+    auto* near = MakeDealer(w, {0, 0, 0}, 2);
+    auto* late = MakeDealer(w, {9, 0, 0}, 2);
+    // Walked from the newest: near stays, dropped is released first and its callback engages
+    // many other targets (the entries move) and a latecomer on a; outOfReach is released after.
+    fights.AddNewMatch(ra, outOfReach);
+    fights.AddNewMatch(ra, dropped);
+    fights.AddNewMatch(ra, near);
+    std::vector<DamageReceiver*> others;
+    for (int i = 0; i < 40; ++i)
+        others.push_back(Target(w, FactionType::Enemy, ReceiverType::Soldier, EntityType::Sword, {0, 0, 0})
+                             ->GetComponent<DamageReceiver>());
+    dropped->SetOnStopFight([&] {
+        for (auto* r : others) fights.AddNewMatch(r, near);
+        fights.AddNewMatch(ra, late);
+    });
+    fights.ProcessFighting();
+    EXPECT_EQ(dropped->removed, 1);
+    EXPECT_EQ(outOfReach->removed, 1) << "still released after the entries moved";
+    EXPECT_EQ(late->removed, 0) << "a pair made during the pass waits for the next";
+    EXPECT_EQ(near->removed, 0);
+    EXPECT_EQ(fights.GetNumOfDealer(ra), 2);
+    EXPECT_EQ(fights.GetNumOfDealer(others.back()), 1);
+    fights.ProcessFighting();
+    EXPECT_EQ(late->removed, 1);
+    EXPECT_EQ(fights.GetNumOfDealer(ra), 1);
+    EXPECT_EQ(fights.ReceiverCount(), 41u);
+}
+
 TEST(DefaultPositionManager, FormationSlotsTable) {
     struct Slot {
         float x, y;
