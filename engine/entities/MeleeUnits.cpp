@@ -270,15 +270,19 @@ void Giant::OnShoot() {
     ActionAnimation defaultClip = r == 1 ? ActionAnimation::Attack2 : ActionAnimation::Attack1;
     ActionAnimation clip = ChooseActionAnimation(target.x, target.y, defaultClip);
     Host::Ref<Giant> self(this);
-    PlayOnce(
+    uint8_t slot = swings_.Fill({clip, target});
+    bool started = PlayOnce(
         clip,
-        [self, clip, target] {
+        [self, slot] {
             if (auto* g = self.Get()) {
-                g->ShowAttackEffect(clip);
-                g->TakeDamageMelee(clip, target);
+                SwingSlots::Swing swing = g->swings_[slot];
+                g->ShowAttackEffect(swing.clip);
+                g->TakeDamageMelee(swing.clip, swing.target);
             }
         },
         Call<&Giant::OnAfterShoot>(this));
+    // A clip that did not start dropped its callback: the playing clip's swing stays current.
+    if (started) swings_.Started(slot);
     if (IsPvP()) SendFightInformation(EntityIdOf(enemy), defaultClip);
 }
 
@@ -399,15 +403,18 @@ void Boss::OnShoot() {
     Host::Vector3 target = enemy->transform()->localPosition();
     ActionAnimation clip = ChooseActionAnimation(target.x, target.y, defaultClip);
     Host::Ref<Boss> self(this);
-    PlayOnce(
+    uint8_t slot = swings_.Fill({clip, target});
+    bool started = PlayOnce(
         clip,
-        [self, clip, target] {
+        [self, slot] {
             if (auto* b = self.Get()) {
-                b->ShowAttackEffect(clip);
-                b->TakeDamageMelee(clip, target);
+                SwingSlots::Swing swing = b->swings_[slot];
+                b->ShowAttackEffect(swing.clip);
+                b->TakeDamageMelee(swing.clip, swing.target);
             }
         },
         Call<&Boss::OnAfterShoot>(this));
+    if (started) swings_.Started(slot);
 }
 
 void Boss::ShowAttackEffect(ActionAnimation clip) {

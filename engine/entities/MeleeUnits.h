@@ -60,6 +60,28 @@ public:
     void DefenseDamage();
 };
 
+/// The clip and aim of a heavy unit's swing, kept on the unit so the clip's hit callback holds only
+/// a handle and a slot number (small enough not to allocate). Two slots: the swing being set up
+/// fills the one the playing clip's callback does not read, and becomes current once its clip starts.
+class SwingSlots {
+public:
+    struct Swing {
+        Components::ActionAnimation clip = Components::ActionAnimation::None;
+        Host::Vector3 target{};
+    };
+    uint8_t Fill(const Swing& swing) {
+        uint8_t k = static_cast<uint8_t>(1 - current_);
+        slots_[k] = swing;
+        return k;
+    }
+    void Started(uint8_t k) { current_ = k; }
+    Swing operator[](uint8_t k) const { return slots_[k & 1]; }
+
+private:
+    Swing slots_[2];
+    uint8_t current_ = 0;
+};
+
 /// The giant: area blows of radius 1 (close, throwing or knocking down) or 2.5 (at its attack
 /// effect's offset, knocking down).
 class Giant : public Soldier {
@@ -95,6 +117,7 @@ public:
 private:
     Host::Ref<Host::Transform> attackEffect_;
     float currentRange_ = 1;
+    SwingSlots swings_;
 };
 
 /// The boss: the giant's blows with radius 1 or 2, and a stomp of radius 4 every sixth blow; the
@@ -128,6 +151,7 @@ public:
 private:
     Host::Ref<Host::Transform> attackEffect_, footEffect_;
     float currentRange_ = 2;
+    SwingSlots swings_;
 };
 
 /// The minotaur (also the troll's and the werewolf's class): a leaping first attack, then two

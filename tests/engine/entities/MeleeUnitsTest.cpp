@@ -203,6 +203,41 @@ TEST(GiantBlows, CloseBlowsThrowInRadiusOneHeavyBlowsKnockDownInTwoAndAHalf) {
     }
 }
 
+TEST(GiantBlows, ASwingRefusedWhileABlowPlaysLeavesThatBlowAsItWasAimed) {
+    // A close blow at the enemy at 0.8 plays; swings at the ones at 3.0 and 4.2 are parked
+    // meanwhile. The blow that lands is the close one, round the place it aimed at.
+    for (const char* kind : {"Giant", "Boss"}) {
+        SCOPED_TRACE(kind);
+        UnitWorld w;
+        FakeServices services;
+        RangeRandom random;
+        random.Always(1, 101, 100);
+        random.Always(0, 2, 0);
+        Soldier* unit = std::string(kind) == "Giant" ? static_cast<Soldier*>(w.Spawn<Giant>(kind, FactionType::Ally, 0))
+                                                     : w.Spawn<Boss>(kind, FactionType::Ally, 0);
+        auto swing = [&](Soldier* at) {
+            unit->SetEnemy(at);
+            if (auto* g = dynamic_cast<Giant*>(unit))
+                g->OnShoot();
+            else
+                static_cast<Boss*>(unit)->OnShoot();
+        };
+        std::vector<Soldier*> units;
+        EntityCreator sturdy = Record("Archer", 1000, {1, 2}, 1, 1);
+        for (float x : {0.8f, 1.6f, 3.0f, 4.2f}) units.push_back(w.Spawn("Archer", FactionType::Enemy, x, 0, "", &sturdy));
+        swing(units[0]);
+        ASSERT_EQ(Clip(unit), ActionAnimation::Attack1_1);
+        swing(units[2]);
+        swing(units[3]);
+        ASSERT_EQ(Clip(unit), ActionAnimation::Attack1_1) << "the far swings wait for the close blow";
+        for (int i = 0; i < 120 && HealthOf(units[0])->TakenDamage() == 0 && HealthOf(units[2])->TakenDamage() == 0; ++i)
+            w.Frame();
+        std::vector<bool> hit;
+        for (Soldier* u : units) hit.push_back(HealthOf(u)->TakenDamage() > 0);
+        EXPECT_EQ(hit, (std::vector<bool>{true, true, false, false}));
+    }
+}
+
 TEST(GiantBlows, TheClipByDistanceInXAndTheEgyptianThrowsCloser) {
     struct Case {
         const char* empire;
