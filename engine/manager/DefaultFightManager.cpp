@@ -64,7 +64,7 @@ int DefaultFightManager::GetNumOfDealer(DamageReceiver* receiver) const {
 }
 
 void DefaultFightManager::ProcessFighting() {
-    std::vector<Host::ObjectId>& visited = visited_;
+    std::vector<Visit>& visited = visited_;
     visited.clear();
 
     // The entries there are now; callbacks may append entries (visited from the next pass on) but
@@ -76,7 +76,7 @@ void DefaultFightManager::ProcessFighting() {
         // A live receiver's slot is its own; a gone one's may have been taken by a newer entry,
         // which then owns the index and this one is passed over.
         if (!receiver && Find(id) != entry) continue;
-        visited.push_back(id);
+        visited.push_back({id, static_cast<uint32_t>(r)});
         bool released = !receiver || !receiver->IsAlive() || receiver->IsBehindTheBase();
         // The dealers' callbacks may change this list. Nothing runs one until the first pair is
         // dropped, so the list is walked in place up to there; the rest is walked on a copy taken
@@ -100,8 +100,9 @@ void DefaultFightManager::ProcessFighting() {
         }
     }
     bool erased = false;
-    for (Host::ObjectId id : visited) {
-        Entry* entry = Find(id);
+    for (auto [id, at] : visited) {
+        // A receiver still there keeps its slot, so its entry is the one it had at the walk.
+        Entry* entry = entries_[at].receiver.Id() == id && entries_[at].receiver.Get() ? &entries_[at] : Find(id);
         if (entry && entry->dealers.empty()) {
             bySlot_[id.index] = -1;
             entry->receiver.Reset();

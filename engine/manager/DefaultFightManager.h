@@ -44,7 +44,11 @@ private:
     std::vector<int32_t> bySlot_;
     Components::SoldierState fightState_;
     // The pass's work lists, kept for the next pass.
-    std::vector<Host::ObjectId> visited_;
+    struct Visit {
+        Host::ObjectId id;
+        uint32_t at;  // the entry's index at the walk
+    };
+    std::vector<Visit> visited_;
     std::vector<Host::Ref<Components::DamageDealer>> dealers_;
     // Dealer lists of released entries, emptied, for the next new entries.
     std::vector<std::vector<Host::Ref<Components::DamageDealer>>> spare_;
