@@ -40,6 +40,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     // One body and what the per-step sync knows of it.
     struct Entry {
         Detail::BodyLink* link;
+        b2Body* body;                  // link->body, kept here so the sync does not go through the link
         Transform* transform;
         Rigidbody2D* rigidbody;        // null for a static collider's own body
         Collider2D* staticCollider;    // the owner of that own body

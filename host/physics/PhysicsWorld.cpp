@@ -285,7 +285,7 @@ b2Body* PhysicsWorld::Impl::CreateBody(Detail::BodyLink& link, Transform* t, Rig
     link.body = body;
     link.world = owner;
     link.entry = static_cast<int>(entries.size());
-    entries.push_back(Entry{&link, t, rb, staticCollider, p, r, body->GetPosition(), body->GetAngle()});
+    entries.push_back(Entry{&link, body, t, rb, staticCollider, p, r, body->GetPosition(), body->GetAngle()});
     return body;
 }
 
@@ -487,7 +487,7 @@ void PhysicsWorld::Impl::DeliverSide(const Report& r, Collider2D* own, Collider2
 
 void PhysicsWorld::Impl::PreSync() {
     for (Entry& e : entries) {
-        b2Body* body = e.link->body;
+        b2Body* body = e.body;
         Vector2 p = e.transform->position().xy();
         float r = e.transform->rotation();
         if (p != e.transformPos || r != e.transformRot) {
@@ -517,7 +517,7 @@ void PhysicsWorld::Impl::PostSync() {
     for (Entry& e : entries) {
         Rigidbody2D* rb = e.rigidbody;
         if (!rb || rb->type_ == RigidbodyType2D::Static) continue;
-        b2Body* body = e.link->body;
+        b2Body* body = e.body;
         if (rb->type_ == RigidbodyType2D::Kinematic) {
             // The solver may have nudged it; a kinematic body keeps the velocity it was given.
             b2Vec2 v = ToB2(rb->velocity_);
