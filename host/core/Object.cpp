@@ -19,6 +19,10 @@ Table& TheTable() {
 
 }  // namespace
 
+// Constant-initialised, so set before any object is constructed during static initialisation.
+const ObjectTable::Slot* ObjectTable::slots_ = nullptr;
+uint32_t ObjectTable::slotCount_ = 0;
+
 Object::Object() : id_(ObjectTable::Acquire(this)) {}
 
 Object::~Object() { ObjectTable::Release(id_); }

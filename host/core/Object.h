@@ -61,9 +61,9 @@ private:
     static ObjectId Acquire(Object* object);
     static void Release(ObjectId id);
 
-    // The table's slot storage, published again whenever it grows.
-    static inline const Slot* slots_ = nullptr;
-    static inline uint32_t slotCount_ = 0;
+    // The table's slot storage, published again whenever it grows (defined with the table).
+    static const Slot* slots_;
+    static uint32_t slotCount_;
 };
 
 /// Weak, generation-checked handle to a scene object. Reads null once the object is freed
