@@ -25,6 +25,7 @@
 #include "host/core/Paths.h"
 #include "host/scene/SceneManager.h"
 #include "host/scene/Template.h"
+#include "tests/game/dialog/BattleDialogsTest.h"
 #include "tests/game/ui/UpgradeScreenTest.h"
 
 namespace Ironvale::Testing {
@@ -69,26 +70,6 @@ private:
     std::map<std::string, EmpireDefinition> empires_;
 };
 
-/// The analytics service, keeping the names of the events sent.
-class MenuAnalytics final : public Services::AnalyticsManager {
-public:
-    Host::Task<bool> Initialize() override { return Host::Task<bool>::FromResult(true); }
-    void TrackEvent(const std::string& action, const Analytics::AnalyticParameters& parameters) override {
-        std::string line = action;
-        for (const auto& [name, value] : parameters)
-            line += " " + (value.IsString() ? value.GetStringValue() : std::to_string(value.GetIntValue()));
-        events.push_back(line);
-    }
-    void TrackConversion(const std::string&) override {}
-    /// Events whose text holds `part`.
-    int Count(const std::string& part) const {
-        int n = 0;
-        for (const auto& e : events) n += e.find(part) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> events;
-};
-
 class MenuTest : public UpgradeScreenTest {
 protected:
     using BoosterType = Engine::Entities::BoosterType;
@@ -117,7 +98,7 @@ protected:
         MakeStore<Manager::FreeDataManager>();
         MakeStore<Manager::HourlyDataManager>();
         MakeStore<Manager::VipDataManager>();
-        analytics = std::make_shared<MenuAnalytics>();
+        analytics = std::make_shared<RecordingAnalytics>();
         Manager::ServiceLocator::Register(std::static_pointer_cast<Services::AnalyticsManager>(analytics));
         loader = std::make_shared<Manager::DefaultSceneLoader>();
         Manager::ServiceLocator::Register(std::static_pointer_cast<Manager::SceneLoader>(loader));
@@ -202,7 +183,7 @@ protected:
     std::shared_ptr<MenuScenePreload> menuPreload;
     std::shared_ptr<Manager::DefaultBoosterStoreManager> boosters;
     std::shared_ptr<Manager::DefaultSceneLoader> loader;
-    std::shared_ptr<MenuAnalytics> analytics;
+    std::shared_ptr<RecordingAnalytics> analytics;
 };
 
 }  // namespace Ironvale::Testing
