@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "game/launcher/Launcher.h"
+#include "tests/game/launcher/LaunchKit.h"
 #include "game/manager/ServiceUtils.h"
 #include "host/core/Clock.h"
 #include "host/core/Log.h"
@@ -32,53 +33,48 @@ using namespace std::chrono_literals;
 /// 2024-03-10 12:00:00 UTC.
 inline const Host::WallClock::TimePoint kRunStart = std::chrono::sys_days(std::chrono::year(2024) / 3 / 10) + 12h;
 
-/// One launch of the game from its first scene, headless, on a data folder, with the SDK stand-in's
-/// files in that folder and the wall clock `clock` (the caller may move it between launches).
-class GameRun {
+namespace Detail {
+/// What a run sets before the launch and puts back after it: the wall clock, the SDK stand-in's files, a quiet console.
+class RunSettings {
 public:
-    GameRun(const std::filesystem::path& data, std::shared_ptr<Host::FakeWallClock> clock,
-            Host::Firebase::Settings firebase = {})
+    RunSettings(const std::filesystem::path& data, std::shared_ptr<Host::FakeWallClock> clock,
+                Host::Firebase::Settings firebase)
         : clock_(std::move(clock)) {
         Host::Log::SetConsoleEnabled(false);
         previousClock_ = Host::WallClock::SetCurrent(clock_);
-        Host::Paths::SetDataDir(data);
         firebase.folder = data;
         Host::Firebase::Configure(firebase);
-        Host::Preferences::Open(data / "prefs.db");
-        Host::Notify::NotificationScheduler::SetFile(data / "notifications.json");
-        Host::Render::Screen::Reset();
-        Host::UI::EventSystem::Reset();
-        Host::I18n::Catalogue::Reset();
-        Manager::ServiceUtils::ResetForTests();
-        Host::Native::DesktopNativeHalf::Install();
-        driver = std::make_unique<Host::HeadlessDriver>(1.0f / 30.0f);
-        EXPECT_TRUE(Host::SceneManager::LoadSceneNow("Launcher"));
     }
-    ~GameRun() {
-        Manager::ServiceUtils::ResetForTests();
-        driver.reset();
-        Host::Native::DesktopNativeHalf::Uninstall();
-        Host::Notify::NotificationScheduler::SetFile({});
-        Host::Preferences::Close();
+    ~RunSettings() {
         Host::Firebase::Configure({});
-        Host::Paths::SetDataDir({});
         Host::WallClock::SetCurrent(previousClock_);
         Host::Log::SetConsoleEnabled(true);
     }
+    RunSettings(const RunSettings&) = delete;
+    RunSettings& operator=(const RunSettings&) = delete;
 
-    Launcher* launcher() const { return Host::Runtime::Current().FindObjectOfType<Launcher>(); }
+private:
+    std::shared_ptr<Host::FakeWallClock> clock_;
+    std::shared_ptr<const Host::WallClock> previousClock_;
+};
+}  // namespace Detail
+
+/// One launch of the game from its first scene, headless, on a data folder, with the SDK stand-in's
+/// files in that folder and the wall clock `clock` (the caller may move it between launches).
+class GameRun : private Detail::RunSettings, public Launch {
+public:
+    GameRun(const std::filesystem::path& data, std::shared_ptr<Host::FakeWallClock> clock,
+            Host::Firebase::Settings firebase = {})
+        : RunSettings(data, std::move(clock), std::move(firebase)), Launch(data) {}
+    // Services go before the driver takes the scene down, as a quit does.
+    ~GameRun() { Manager::ServiceUtils::ResetForTests(); }
+
     /// Runs until the launcher's start-up has ended.
     bool StartUp() {
         bool done = driver->RunUntil([this] { return launcher() && launcher()->StartUpDone(); }, 600);
         driver->RunFrames(5);
         return done;
     }
-
-    std::unique_ptr<Host::HeadlessDriver> driver;
-
-private:
-    std::shared_ptr<Host::FakeWallClock> clock_;
-    std::shared_ptr<const Host::WallClock> previousClock_;
 };
 
 /// One line of the stand-in's analytics file.
