@@ -138,7 +138,7 @@ void DelayTweenCore::OnEnd() {
 
 void DelayTweenCore::ClearCallbacks() {
     TweenCore::ClearCallbacks();
-    call_ = nullptr;
+    call_.Reset();
 }
 
 bool SequenceCore::Contains(const TweenCore* other) const {

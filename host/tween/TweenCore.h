@@ -8,6 +8,7 @@
 
 #include "host/core/Object.h"
 #include "host/task/Task.h"
+#include "host/tween/InlineCall.h"
 #include "host/tween/Ease.h"
 #include "host/tween/LoopType.h"
 #include "host/tween/TweenValue.h"
@@ -83,10 +84,14 @@ private:
 /// Waits for its duration; the delayed call runs at the end, before OnComplete.
 class DelayTweenCore : public TweenCore {
 public:
-    DelayTweenCore(bool ignoreTimeScale, double seconds, std::function<void()> call)
-        : TweenCore(ignoreTimeScale), seconds_(seconds), call_(std::move(call)) {}
+    DelayTweenCore(bool ignoreTimeScale, double seconds) : TweenCore(ignoreTimeScale), seconds_(seconds) {}
 
     double CycleDuration() const override { return seconds_; }
+    /// The call to make at the end (kept in the core: no allocation for a small callable).
+    template <typename F>
+    void SetCall(F&& call) {
+        call_.Emplace(std::forward<F>(call));
+    }
 
 protected:
     void Render(double, bool) override {}
@@ -95,7 +100,7 @@ protected:
 
 private:
     double seconds_;
-    std::function<void()> call_;
+    InlineCall call_;
 };
 
 /// Moves a value from what the getter reads when the tween starts (after its delay) to `end`.

@@ -131,11 +131,15 @@ void Tweens::SetCapacity(int tweens, int sequences) {
 }
 
 Tween Tweens::DelayedCall(float seconds, std::function<void()> callback) {
-    auto core = std::allocate_shared<Internal::DelayTweenCore>(PooledAllocator<Internal::DelayTweenCore>(),
-                                                               DefaultIgnoreTimeScale(), Seconds(seconds),
-                                                               std::move(callback));
+    std::shared_ptr<Internal::DelayTweenCore> core = NewDelay(seconds);
+    core->SetCall(std::move(callback));
     Add(core);
     return Tween(std::move(core));
+}
+
+std::shared_ptr<Internal::DelayTweenCore> Tweens::NewDelay(float seconds) {
+    return std::allocate_shared<Internal::DelayTweenCore>(PooledAllocator<Internal::DelayTweenCore>(),
+                                                          DefaultIgnoreTimeScale(), Seconds(seconds));
 }
 
 Host::Sequence Tweens::Sequence() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 
@@ -28,6 +29,17 @@ public:
 
     /// Calls `callback` after `seconds` (at the next update when 0).
     static Tween DelayedCall(float seconds, std::function<void()> callback);
+    /// The same for a lambda or other callable, kept in the tween itself when it is small (a
+    /// few handles and values), so a delayed call allocates nothing once the pool is warm.
+    template <typename F, typename = std::enable_if_t<std::is_invocable_v<std::decay_t<F>&> &&
+                                                      !std::is_same_v<std::decay_t<F>, std::function<void()>> &&
+                                                      !std::is_same_v<std::decay_t<F>, std::nullptr_t>>>
+    static Tween DelayedCall(float seconds, F&& callback) {
+        std::shared_ptr<Internal::DelayTweenCore> core = NewDelay(seconds);
+        core->SetCall(std::forward<F>(callback));
+        Add(core);
+        return Tween(std::move(core));
+    }
     /// Moves a value from what `getter` reads when the tween starts to `endValue` in `duration`
     /// seconds through `setter`. T is float, Vector2, Vector3 or Color (or any type with a TweenLerp).
     template <typename T>
@@ -49,6 +61,7 @@ public:
     static bool DefaultIgnoreTimeScale();
 
 private:
+    static std::shared_ptr<Internal::DelayTweenCore> NewDelay(float seconds);
     static void Add(std::shared_ptr<Internal::TweenCore> core);
     static double Seconds(float seconds);
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -327,6 +329,54 @@ TEST_F(TweenTest, DelayedCallsFireOnceInOrderWhileCallbacksMakeKillAndDropThem) 
     Tweens::DelayedCall(0, [&fired] { fired.push_back("dropped"); });
     Frames(2);
     EXPECT_EQ(fired, (std::vector<std::string>{"resets", "after the reset"}));
+}
+
+// Delayed calls keep their callable in the tween when it is small and on the heap when not:
+// either way it runs once and is destroyed once, when it has run or the tween is killed.
+template <size_t Pad>
+struct Counted {
+    std::shared_ptr<int> calls;
+    std::array<char, Pad> pad{};
+    void operator()() const { ++*calls; }
+};
+
+class DelayedCallTest : public FrameTest {
+protected:
+    template <size_t Pad>
+    void Check();
+};
+
+template <size_t Pad>
+void DelayedCallTest::Check() {
+    SCOPED_TRACE(sizeof(Counted<Pad>));
+    auto calls = std::make_shared<int>(0);
+    Counted<Pad> call{calls};
+    Tween fires = Tweens::DelayedCall(0.05f, call);  // copied from an lvalue
+    Tween killed = Tweens::DelayedCall(0.05f, Counted<Pad>{calls});
+    EXPECT_EQ(calls.use_count(), 4);
+    killed.Kill();
+    EXPECT_EQ(calls.use_count(), 3);  // let go of at once, never run
+    Frames(2);
+    EXPECT_EQ(*calls, 1);
+    EXPECT_EQ(calls.use_count(), 2);  // the one that ran is gone too
+    Tweens::DelayedCall(0.05f, Counted<Pad>{calls});
+    Tweens::Reset();
+    EXPECT_EQ(calls.use_count(), 2);
+    EXPECT_EQ(*calls, 1);
+}
+
+TEST_F(DelayedCallTest, EverySizeRunsOnceAndIsDestroyedOnce) {
+    Check<1>();
+    Check<40>();   // past std::function's own slot, inside the tween's
+    Check<200>();  // too big for the tween: kept on the heap
+    bool called = false;
+    Tweens::DelayedCall(0, std::function<void()>());  // empty: nothing to run
+    Tweens::DelayedCall(0, nullptr);
+    void (*none)() = nullptr;
+    Tweens::DelayedCall(0, none);
+    Tweens::DelayedCall(0, [&called] { called = true; });
+    Frames(2);
+    EXPECT_TRUE(called);
 }
 
 }  // namespace
