@@ -76,9 +76,11 @@ Host::Vector3 EffectPoint(const Soldier& unit, Host::Transform* effect) {
     return forward ? p + offset : p - offset;
 }
 
-std::vector<DamageReceiver*> TargetsAt(const Soldier& unit, Host::Vector3 point, float radius) {
-    auto* others = unit.OtherSide();
-    return others ? others->GetEnemiesInRange(point, radius) : std::vector<DamageReceiver*>{};
+void TargetsAt(const Soldier& unit, Host::Vector3 point, float radius, std::vector<DamageReceiver*>& out) {
+    if (auto* others = unit.OtherSide())
+        others->GetEnemiesInRange(point, radius, out);
+    else
+        out.clear();
 }
 
 ActionAnimation ClipOfIndex(int index) {
@@ -302,7 +304,9 @@ void Giant::TakeDamageMelee(ActionAnimation clip, Host::Vector3 target) {
     auto* d = dealer();
     if (!d || !IsAlive()) return;
     PlaySound(Audio::Attack, this);
-    std::vector<DamageReceiver*> receivers = TargetsAt(*this, point, currentRange_);
+    Manager::ReceiverList list;  // its own buffer: the kills below may run code that queries again
+    std::vector<DamageReceiver*>& receivers = list.items();
+    TargetsAt(*this, point, currentRange_, receivers);
     auto* s = shootable();
     d->AddReceivers(receivers, s ? s->GetDamage() : 0);
     for (DamageReceiver* r : receivers) {
@@ -436,7 +440,9 @@ void Boss::TakeDamageMelee(ActionAnimation clip, Host::Vector3 target) {
     auto* d = dealer();
     if (!d || !IsAlive()) return;
     PlaySound(Audio::Attack, this);
-    std::vector<DamageReceiver*> receivers = TargetsAt(*this, point, currentRange_);
+    Manager::ReceiverList list;  // its own buffer: the blows below may run code that queries again
+    std::vector<DamageReceiver*>& receivers = list.items();
+    TargetsAt(*this, point, currentRange_, receivers);
     for (DamageReceiver* r : receivers) {
         Entity* e = r ? r->Entity() : nullptr;
         if (!e || !e->IsAlive()) continue;

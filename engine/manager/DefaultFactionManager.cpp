@@ -126,13 +126,19 @@ Entities::Entity* DefaultFactionManager::GetNearestEnemyInRange(Host::Vector3 po
 
 std::vector<Components::DamageReceiver*> DefaultFactionManager::GetEnemiesInRange(Host::Vector3 position, float range) {
     std::vector<Components::DamageReceiver*> out;
+    GetEnemiesInRange(position, range, out);
+    return out;
+}
+
+void DefaultFactionManager::GetEnemiesInRange(Host::Vector3 position, float range,
+                                              std::vector<Components::DamageReceiver*>& out) {
+    out.clear();
     Refresh();
     for (const Indexed& c : index_) {
         FactionComponent* f = c.faction;
         if (!Usable(f) || f->IsBehindTheBase() || !(Distance2(f, position) < range * range)) continue;
         if (auto* receiver = f->DamageReceiver()) out.push_back(receiver);
     }
-    return out;
 }
 
 Entities::Entity* DefaultFactionManager::GetNearestInRange(Host::Vector3 position, float range) {

@@ -23,6 +23,7 @@ public:
                           Host::Random* random = nullptr);
 
     std::vector<Components::DamageReceiver*> GetEnemiesInRange(Host::Vector3 position, float range) override;
+    void GetEnemiesInRange(Host::Vector3 position, float range, std::vector<Components::DamageReceiver*>& out) override;
     Entities::Entity* GetNearestEnemyInRange(Host::Vector3 position, float range) override;
     Entities::Entity* GetNearestEnemyInRange(Host::Vector3 position, float range, bool isNinja) override;
     Entities::Entity* GetNearestInRange(Host::Vector3 position, float range) override;

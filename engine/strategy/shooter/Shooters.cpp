@@ -180,7 +180,9 @@ void MagicShooter::MagicTakeDamage(Manager::IEntityManager* entityManager, Damag
     Manager::IFactionManager* targets =
         factionType == FactionType::Ally ? entityManager->EnemyManager() : entityManager->AllyManager();
     if (!targets) return;
-    std::vector<Components::DamageReceiver*> receivers = targets->GetEnemiesInRange(destination, kBurstRange);
+    Manager::ReceiverList list;  // a buffer of its own, reused across bursts
+    std::vector<Components::DamageReceiver*>& receivers = list.items();
+    targets->GetEnemiesInRange(destination, kBurstRange, receivers);
     for (Components::DamageReceiver* r : receivers) {
         Entity* e = r ? r->Entity() : nullptr;
         if (!e) continue;

@@ -238,6 +238,49 @@ TEST(GiantBlows, ASwingRefusedWhileABlowPlaysLeavesThatBlowAsItWasAimed) {
     }
 }
 
+TEST(GiantBlows, AKillThatQueriesTheSideAgainLeavesTheBlowsOwnListWhole) {
+    // The far blow kills the enemies round its effect; each death asks the side again for every
+    // unit, far more than the blow hit (as a unit's own code may). The blow still deals and knocks
+    // down only its own list: the far enemies take nothing and keep standing.
+    for (const char* kind : {"Giant", "Boss"}) {
+        SCOPED_TRACE(kind);
+        UnitWorld w;
+        FakeServices services;
+        RangeRandom random;
+        random.Always(1, 101, 100);
+        random.Always(0, 2, 0);
+        Soldier* unit = std::string(kind) == "Giant" ? static_cast<Soldier*>(w.Spawn<Giant>(kind, FactionType::Ally, 0))
+                                                     : w.Spawn<Boss>(kind, FactionType::Ally, 0);
+        EntityCreator fragile = Record("Archer", 1, {1, 2}, 1, 1);
+        EntityCreator sturdy = Record("Archer", 100000, {1, 2}, 1, 1);
+        std::vector<Soldier*> near, far;
+        for (float x : {0.8f, 1.6f, 3.0f}) near.push_back(w.Spawn("Archer", FactionType::Enemy, x, 0, "", &fragile));
+        for (int i = 0; i < 40; ++i)
+            far.push_back(w.Spawn("Archer", FactionType::Enemy, 9 + 0.1f * static_cast<float>(i), 0, "", &sturdy));
+        int deaths = 0;
+        std::vector<size_t> askedAgain;
+        for (Soldier* u : near)
+            u->onDie += [&](EntityType) {
+                ++deaths;
+                Engine::Manager::ReceiverList list;
+                unit->OtherSide()->GetEnemiesInRange({9, 0, 0}, 100, list.items());
+                askedAgain.push_back(list.items().size());
+            };
+        unit->SetEnemy(near[2]);
+        if (auto* g = dynamic_cast<Giant*>(unit))
+            g->OnShoot();
+        else
+            static_cast<Boss*>(unit)->OnShoot();
+        for (int i = 0; i < 120 && deaths == 0; ++i) w.Frame();
+        ASSERT_GT(deaths, 0) << "the blow killed";
+        for (size_t n : askedAgain) EXPECT_GE(n, far.size());
+        for (Soldier* u : far) {
+            EXPECT_EQ(HealthOf(u)->TakenDamage(), 0) << u->LocalPosition().x;
+            EXPECT_NE(Clip(u), ActionAnimation::Fall) << u->LocalPosition().x;
+        }
+    }
+}
+
 TEST(GiantBlows, TheClipByDistanceInXAndTheEgyptianThrowsCloser) {
     struct Case {
         const char* empire;
