@@ -57,11 +57,18 @@ void BeatenComponent::Thrown(Host::Vector3 target, std::function<void()> callbac
         Landed(std::move(callback));
         return;
     }
+    // Kept here rather than in the movement's callback, which then holds only the handle and fits
+    // inside its function without allocating. A new throw replaces both, as before.
+    landedCallback_ = std::move(callback);
     Host::Ref<BeatenComponent> self(this);
     move->Thrown(
         target,
-        [self, callback = std::move(callback)] {
-            if (auto* b = self.Get()) b->Landed(callback);
+        [self] {
+            if (auto* b = self.Get()) {
+                std::function<void()> landed = std::move(b->landedCallback_);
+                b->landedCallback_ = nullptr;
+                b->Landed(std::move(landed));
+            }
         },
         move->Speed());
 }

@@ -43,6 +43,7 @@ private:
     bool PlaysLocally() const;
 
     mutable Host::Ref<Host::Object> move_, animation_, faction_, soldiering_, mining_;
+    std::function<void()> landedCallback_;  // the callback of the throw under way
     bool online_ = false;
     bool thrown_ = false;
 };
