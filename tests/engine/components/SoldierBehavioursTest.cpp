@@ -207,6 +207,28 @@ TEST(BeatenComponent, AThrownMinerDropsItsWorkAndNothingResetsItMidFlight) {
     EXPECT_TRUE(beaten->ResetToNonBeaten());
 }
 
+TEST(BeatenComponent, AThrowInFlightReplacesTheFirstAndALandingMayThrowAgain) {
+    UnitWorld w;
+    auto* miner = w.Make<Entities::Miner>(FactionType::Ally, EntityType::Miner, "Miner");
+    miner->gameObject()->AddComponent<Mining>();
+    miner->gameObject()->AddComponent<Move>()->SetSpeed(1);
+    AddBody(miner, Host::Physics::RigidbodyType2D::Kinematic);
+    auto* beaten = miner->gameObject()->AddComponent<BeatenComponent>();
+    w.hub->AddEntity(miner);
+    std::vector<std::string> landed;
+    beaten->Thrown({3, 0, 0}, [&] { landed.push_back("first"); });
+    w.Step();
+    // Thrown again mid-flight: only the second throw's callback runs, and it throws once more.
+    beaten->Thrown({1, 0, 0}, [&] {
+        landed.push_back("second");
+        beaten->Thrown({2, 0, 0}, [&] { landed.push_back("third"); });
+    });
+    EXPECT_TRUE(w.RunUntil([&] { return landed.size() >= 2; }, 4));
+    w.Run(0.5f);
+    EXPECT_EQ(landed, (std::vector<std::string>{"second", "third"}));
+    EXPECT_FALSE(beaten->IsThrown());
+}
+
 namespace {
 
 // The tower archer from Rome's shipped template, on `side`.
