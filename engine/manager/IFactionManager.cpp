@@ -14,7 +14,10 @@ std::vector<std::vector<Components::DamageReceiver*>>& SpareLists() {
 
 ReceiverList::ReceiverList() {
     auto& spare = SpareLists();
-    if (spare.empty()) return;
+    if (spare.empty()) {
+        items_.reserve(64);  // a crowded blow's worth at once, rather than growing through it
+        return;
+    }
     items_ = std::move(spare.back());
     spare.pop_back();
 }
