@@ -38,7 +38,7 @@ void DefaultFightManager::AddNewMatch(DamageReceiver* receiver, DamageDealer* de
             dealers = std::move(spare_.back());
             spare_.pop_back();
         } else {
-            dealers.reserve(4);  // room for the few dealers a target usually has
+            dealers.reserve(8);  // room for the few dealers a target usually has
         }
         dealers.emplace_back(dealer);
         entries_.push_back({receiver, std::move(dealers)});
