@@ -17,6 +17,7 @@ struct TweenState {
     uint64_t resets = 0;
     bool defaultIgnoreTimeScale = false;
     bool updating = false;
+    int killing = 0;  // Kill walks under way: sweeps wait for the outermost to end
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -110,7 +111,7 @@ void Tweens::Update() {
         }
     }
     s.updating = false;
-    Sweep();
+    if (s.killing == 0) Sweep();  // else the kill walk that ran this update sweeps at its end
 }
 
 void Tweens::Reset() {
@@ -150,14 +151,25 @@ Host::Sequence Tweens::Sequence() {
 }
 
 int Tweens::Kill(Ref<Object> target, bool complete) {
-    std::vector<std::shared_ptr<Internal::TweenCore>> current = State().tweens;
+    TweenState& s = State();
+    // Index walk over the tweens there now, without copying the list (a unit's destruction kills
+    // its tweens one component at a time): tweens made by callbacks are not this kill's, and no
+    // sweep runs before the outermost walk ends, so each tween stays at its index. A reset ends it.
+    const uint64_t resets = s.resets;
+    const size_t n = s.tweens.size();
     int killed = 0;
-    for (const auto& core : current) {
-        if (!core->active || core->nested || !core->hasTarget || core->target.Id() != target.Id()) continue;
-        Tween(core).Kill(complete);
+    ++s.killing;
+    struct Done {
+        TweenState& s;
+        ~Done() { --s.killing; }
+    } done{s};
+    for (size_t i = 0; i < n && i < s.tweens.size() && s.resets == resets; ++i) {
+        const Internal::TweenCore& t = *s.tweens[i];
+        if (!t.active || t.nested || !t.hasTarget || t.target.Id() != target.Id()) continue;
+        Tween(s.tweens[i]).Kill(complete);
         ++killed;
     }
-    if (!State().updating) Sweep();
+    if (s.killing == 1 && !s.updating) Sweep();
     return killed;
 }
 

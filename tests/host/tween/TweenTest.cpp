@@ -331,6 +331,31 @@ TEST_F(TweenTest, DelayedCallsFireOnceInOrderWhileCallbacksMakeKillAndDropThem) 
     EXPECT_EQ(fired, (std::vector<std::string>{"resets", "after the reset"}));
 }
 
+TEST_F(TweenTest, KillByTargetCompletesEveryTweenThereWhileCompletionsMakeAndKillOthers) {
+    auto target = std::make_unique<Owner>();
+    auto other = std::make_unique<Owner>();
+    std::vector<std::string> fired;
+    Tween before = Tweens::DelayedCall(1, [&] { fired.push_back("other's, killed first"); }).SetTarget(other.get());
+    for (const char* name : {"a", "b", "c"}) {
+        std::string n = name;
+        Tweens::DelayedCall(1, [&fired, n] { fired.push_back(n); })
+            .SetTarget(target.get())
+            .OnComplete([&, n] {
+                if (n != "a") return;
+                // Killing another target's tweens ends (and would sweep) while this kill walks.
+                EXPECT_EQ(Tweens::Kill(other.get()), 2);
+                // Made now: not this kill's, it plays on.
+                Tweens::DelayedCall(0.05f, [&] { fired.push_back("made by a"); }).SetTarget(target.get());
+            });
+    }
+    Tween after = Tweens::DelayedCall(1, [&] { fired.push_back("other's, killed last"); }).SetTarget(other.get());
+    EXPECT_EQ(Tweens::Kill(target.get(), true), 3);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(before.IsActive() || after.IsActive());
+    Frames(2);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "b", "c", "made by a"}));
+}
+
 // Delayed calls keep their callable in the tween when it is small and on the heap when not:
 // either way it runs once and is destroyed once, when it has run or the tween is killed.
 template <size_t Pad>
