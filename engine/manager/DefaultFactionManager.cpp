@@ -95,10 +95,14 @@ Entities::Entity* DefaultFactionManager::GetNearestEnemyInRange(Host::Vector3 po
     FactionComponent* statue = nullptr;
     IFightManager* fights = entityManager_->FightManager();
     Refresh();
+    const float range2 = range * range;
     for (size_t i = 0; i < index_.size(); ++i) {
         // The walk waits on the transforms, scattered in memory: the ones ahead are fetched meanwhile.
         if (i + kTransformsAhead < index_.size()) Prefetch(index_[i + kTransformsAhead].transform);
         const Indexed& c = index_[i];
+        // Reach first, tested here: most of the side is out of reach, and a call for each of them
+        // cost more than the test.
+        if (c.transform && !(DistanceXY::DistancePower2(c.transform->localPosition(), position) < range2)) continue;
         if (!IsIndexedCandidate(c, position, range)) continue;
         FactionComponent* f = c.faction;
         if (f->Receiver() == ReceiverType::Statue) {

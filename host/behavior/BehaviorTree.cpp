@@ -18,6 +18,22 @@ uint64_t g_nextRun = 0;
 // The bit of a 64-byte line of an array, the last bit standing for every line beyond.
 uint64_t LineBit(size_t byteOffset) { return uint64_t{1} << std::min<size_t>(byteOffset / 64, 63); }
 
+// Nodes that tick one child at a time and answer Running exactly when that child does.
+bool IsChain(NodeKind k) {
+    switch (k) {
+        case NodeKind::Sequence:
+        case NodeKind::Selector:
+        case NodeKind::Repeat:
+        case NodeKind::UntilFail:
+        case NodeKind::Inverter:
+        case NodeKind::Succeeder: return true;
+        case NodeKind::Parallel:
+        case NodeKind::Task:
+        case NodeKind::Condition: return false;
+    }
+    return false;
+}
+
 const char* KindName(NodeKind k) {
     switch (k) {
         case NodeKind::Sequence: return "sequence";
@@ -196,6 +212,7 @@ void BehaviorTree::Enter(uint32_t i) {
     NodeRun& s = runs_[i];
     s.running = true;
     s.step = 0;
+    s.resume = i;
     if (d.kind == NodeKind::Parallel)
         for (uint32_t c : asset_->children(i)) runs_[c].finished = false;
     if (d.leaf >= 0) {
@@ -210,31 +227,60 @@ void BehaviorTree::Abort(uint32_t i) {
     NodeRun& s = runs_[i];
     if (!s.running) return;
     s.running = false;
+    s.resume = i;
     for (uint32_t c : asset_->children(i)) Abort(c);
 }
 
+uint32_t BehaviorTree::ResumePoint(uint32_t i) const {
+    const auto& nodes = asset_->nodes();
+    for (;;) {
+        NodeKind k = nodes[i].kind;
+        if (!IsChain(k) || !runs_[i].running) return i;
+        std::span<const uint32_t> children = asset_->children(i);
+        uint32_t step = k == NodeKind::Sequence || k == NodeKind::Selector ? runs_[i].step : 0;
+        if (step >= children.size() || !runs_[children[step]].running) return i;
+        i = children[step];
+    }
+}
+
 Status BehaviorTree::TickNode(uint32_t i) {
-    const NodeDef& d = asset_->nodes()[i];
     touchedRuns_ |= LineBit(i * sizeof(NodeRun));
+    if (runs_[i].running && runs_[i].resume != i) {
+        // Straight to the running node below; the nodes on the way see its answer as their own
+        // ticks would have.
+        uint32_t j = runs_[i].resume;
+        Status r = TickNode(j);
+        if (r == Status::Running) {
+            // Nothing on the way changed; below it the running nodes may reach further now.
+            runs_[i].resume = ResumePoint(j);
+            return r;
+        }
+        const auto& nodes = asset_->nodes();
+        for (uint32_t a = nodes[j].parent;; a = nodes[a].parent) {
+            r = Continue(a, r);
+            if (r == Status::Running || a == i) break;
+        }
+        if (runs_[i].running) runs_[i].resume = ResumePoint(i);
+        return r;
+    }
+    const NodeDef& d = asset_->nodes()[i];
     if (!runs_[i].running) Enter(i);
     std::span<const uint32_t> children = asset_->children(i);
     Status r = Status::Running;
     switch (d.kind) {
         case NodeKind::Sequence:
-        case NodeKind::Selector: {
-            // A sequence goes on while children succeed, a selector while they fail.
-            Status goOn = d.kind == NodeKind::Sequence ? Status::Success : Status::Failure;
-            r = goOn;
-            while (runs_[i].step < children.size()) {
-                Status c = TickNode(children[runs_[i].step]);
-                if (c != goOn) {
-                    r = c;
-                    break;
-                }
-                ++runs_[i].step;
+        case NodeKind::Selector:
+            if (runs_[i].step < children.size()) {
+                r = Continue(i, TickNode(children[runs_[i].step]));
+            } else {
+                r = d.kind == NodeKind::Sequence ? Status::Success : Status::Failure;
+                runs_[i].running = false;
             }
             break;
-        }
+        case NodeKind::Repeat:
+        case NodeKind::UntilFail:
+        case NodeKind::Inverter:
+        case NodeKind::Succeeder: r = Continue(i, TickNode(children[0])); break;
         case NodeKind::Parallel: {
             bool allDone = true, failed = false;
             for (uint32_t c : children) {
@@ -258,10 +304,45 @@ Status BehaviorTree::TickNode(uint32_t i) {
             } else {
                 r = allDone ? Status::Success : Status::Running;
             }
+            if (r != Status::Running) runs_[i].running = false;
             break;
         }
-        case NodeKind::Repeat: {
-            Status c = TickNode(children[0]);
+        case NodeKind::Task:
+        case NodeKind::Condition:
+            r = TickLeaf(i);
+            if (r != Status::Running) runs_[i].running = false;
+            break;
+    }
+    // Only the nodes ticked from a parallel or as the root keep a way down: the others are
+    // ticked through them.
+    if (r == Status::Running && (i == 0 || asset_->nodes()[d.parent].kind == NodeKind::Parallel))
+        runs_[i].resume = ResumePoint(i);
+    return r;
+}
+
+Status BehaviorTree::Continue(uint32_t i, Status c) {
+    const NodeDef& d = asset_->nodes()[i];
+    Status r = Status::Running;
+    switch (d.kind) {
+        case NodeKind::Sequence:
+        case NodeKind::Selector: {
+            // A sequence goes on while children succeed, a selector while they fail.
+            std::span<const uint32_t> children = asset_->children(i);
+            Status goOn = d.kind == NodeKind::Sequence ? Status::Success : Status::Failure;
+            for (;;) {
+                if (c != goOn) {
+                    r = c;
+                    break;
+                }
+                if (++runs_[i].step >= children.size()) {
+                    r = goOn;
+                    break;
+                }
+                c = TickNode(children[runs_[i].step]);
+            }
+            break;
+        }
+        case NodeKind::Repeat:
             if (c == Status::Failure) {
                 r = Status::Failure;
             } else if (c == Status::Success) {
@@ -269,24 +350,14 @@ Status BehaviorTree::TickNode(uint32_t i) {
                 r = d.count > 0 && runs_[i].step >= d.count ? Status::Success : Status::Running;
             }
             break;
-        }
-        case NodeKind::UntilFail: {
-            Status c = TickNode(children[0]);
-            r = c == Status::Failure ? Status::Success : Status::Running;
-            break;
-        }
-        case NodeKind::Inverter: {
-            Status c = TickNode(children[0]);
+        case NodeKind::UntilFail: r = c == Status::Failure ? Status::Success : Status::Running; break;
+        case NodeKind::Inverter:
             r = c == Status::Success ? Status::Failure : c == Status::Failure ? Status::Success : Status::Running;
             break;
-        }
-        case NodeKind::Succeeder: {
-            Status c = TickNode(children[0]);
-            r = c == Status::Running ? Status::Running : Status::Success;
-            break;
-        }
+        case NodeKind::Succeeder: r = c == Status::Running ? Status::Running : Status::Success; break;
+        case NodeKind::Parallel:
         case NodeKind::Task:
-        case NodeKind::Condition: r = TickLeaf(i); break;
+        case NodeKind::Condition: break;  // not continued: they tick their children themselves or have none
     }
     if (r != Status::Running) runs_[i].running = false;
     return r;

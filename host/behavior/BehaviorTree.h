@@ -90,15 +90,25 @@ private:
 
     // Per-node state of a composite or decorator (and the running flag of every node).
     struct NodeRun {
+        uint32_t step = 0;      // sequence, selector: the current child; repeat: successes so far
+        // A running descendant reached from here through running sequences, selectors and
+        // decorators, each at the child on the way (the node itself when there is none): a tick
+        // may go straight to it, as every node on the way answers Running when it does and
+        // changes nothing. Kept by the root and the children of parallels, set again after each of
+        // their ticks (the way changes only through them).
+        uint32_t resume = 0;
         bool running = false;
         bool finished = false;  // a parallel's child that completed in the parallel's current run
         Status result = Status::Running;
-        uint32_t step = 0;      // sequence, selector: the current child; repeat: successes so far
     };
 
     void Bind(std::shared_ptr<const BehaviorAsset> asset);
     void BindFromTemplate();  // the deferred part of reading the field
     Status TickNode(uint32_t index);
+    // The rest of a tick of composite or decorator `index` once its current child answered `child`.
+    Status Continue(uint32_t index, Status child);
+    // The deepest node a tick of running node `index` may go straight to.
+    uint32_t ResumePoint(uint32_t index) const;
     Status TickLeaf(uint32_t index);
     void Enter(uint32_t index);
     void Abort(uint32_t index);

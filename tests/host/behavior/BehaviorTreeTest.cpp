@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/host/behavior/BehaviorTestKit.h"
 
 namespace {
@@ -273,6 +275,154 @@ TEST_F(BehaviorTreeTest, FaultsInTasksFailTheTaskWithALogLine) {
     auto* bare = GameObject::Create("Bare")->AddComponent<BehaviorTree>();
     EXPECT_EQ(bare->Tick(), F);  // no tree set
     EXPECT_FALSE(bare->IsReady());
+}
+
+// Walks from the root on every tick, each node asking its children afresh: what the tree's ticks
+// must answer and call whatever it skips.
+class FullWalk {
+public:
+    FullWalk(const BehaviorAsset& asset, std::map<std::string, std::deque<Status>> script)
+        : a_(asset), script_(std::move(script)), runs_(asset.nodes().size()) {}
+
+    Status Tick(std::vector<std::string>& trace) { return Node(0, trace); }
+    void Reset() { Abort(0); }
+
+private:
+    struct Run {
+        bool running = false, finished = false;
+        Status result = R;
+        uint32_t step = 0;
+    };
+
+    Status Node(uint32_t i, std::vector<std::string>& trace) {
+        const NodeDef& d = a_.nodes()[i];
+        std::span<const uint32_t> ch = a_.children(i);
+        Run& s = runs_[i];
+        if (!s.running) {
+            s = Run{true};
+            if (d.kind == NodeKind::Parallel)
+                for (uint32_t c : ch) runs_[c].finished = false;
+        }
+        Status r = R;
+        switch (d.kind) {
+            case NodeKind::Sequence:
+            case NodeKind::Selector: {
+                Status goOn = d.kind == NodeKind::Sequence ? S : F;
+                r = goOn;
+                for (; s.step < ch.size(); ++s.step) {
+                    Status c = Node(ch[s.step], trace);
+                    if (c != goOn) {
+                        r = c;
+                        break;
+                    }
+                }
+                break;
+            }
+            case NodeKind::Parallel: {
+                bool allDone = true, failed = false;
+                for (uint32_t c : ch) {
+                    if (!runs_[c].finished) {
+                        Status cr = Node(c, trace);
+                        if (cr != R) runs_[c].finished = true, runs_[c].result = cr;
+                    }
+                    if (!runs_[c].finished)
+                        allDone = false;
+                    else if (runs_[c].result == F)
+                        failed = true;
+                    if (failed) break;
+                }
+                if (failed)
+                    for (uint32_t c : ch) Abort(c);
+                r = failed ? F : allDone ? S : R;
+                break;
+            }
+            case NodeKind::Repeat: {
+                Status c = Node(ch[0], trace);
+                if (c == F) r = F;
+                if (c == S) r = d.count > 0 && ++s.step >= d.count ? S : R;
+                break;
+            }
+            case NodeKind::UntilFail: r = Node(ch[0], trace) == F ? S : R; break;
+            case NodeKind::Inverter: {
+                Status c = Node(ch[0], trace);
+                r = c == S ? F : c == F ? S : R;
+                break;
+            }
+            case NodeKind::Succeeder: r = Node(ch[0], trace) == R ? R : S; break;
+            case NodeKind::Task:
+            case NodeKind::Condition: {
+                const std::string& label = std::get<std::string>(a_.leaves()[static_cast<size_t>(d.leaf)].args[0]);
+                trace.push_back(label);
+                auto& q = script_[label];
+                if (!q.empty()) {
+                    r = q.front();
+                    if (q.size() > 1) q.pop_front();
+                } else {
+                    r = S;
+                }
+                break;
+            }
+        }
+        if (r != R) s.running = false;
+        return r;
+    }
+    void Abort(uint32_t i) {
+        if (!runs_[i].running) return;
+        runs_[i].running = false;
+        for (uint32_t c : a_.children(i)) Abort(c);
+    }
+
+    const BehaviorAsset& a_;
+    std::map<std::string, std::deque<Status>> script_;
+    std::vector<Run> runs_;
+};
+
+// Trees whose running tasks sit under long chains of composites and decorators, some inside
+// parallels: random answers drive them through every way a chain can change under a running task.
+TEST_F(BehaviorTreeTest, TicksAnswerAndCallAsAWalkFromTheRootWould) {
+    const char* trees[] = {
+        R"({"selector": [{"inverter": {"task": "Act", "args": ["alive"]}},
+            {"sequence": [{"task": "Act", "args": ["command"]},
+              {"parallel": [{"repeat": {"task": "Act", "args": ["still"]}},
+                {"repeat": {"succeeder": {"selector": [{"task": "Act", "args": ["beaten"]},
+                  {"sequence": [{"task": "Act", "args": ["find"]}, {"untilFail": {"task": "Act", "args": ["fight"]}}]},
+                  {"sequence": [{"task": "Act", "args": ["walk"]}, {"task": "Act", "args": ["wait"]}]}]}}}]}]}]})",
+        R"({"sequence": [{"repeat": {"sequence": [{"task": "Act", "args": ["a"]},
+              {"selector": [{"task": "Act", "args": ["b"]}, {"task": "Act", "args": ["c"]}]}]}, "count": 3},
+            {"untilFail": {"inverter": {"sequence": [{"task": "Act", "args": ["d"]}, {"task": "Act", "args": ["e"]}]}}},
+            {"task": "Act", "args": ["f"]}]})",
+        R"({"parallel": [{"sequence": [{"task": "Act", "args": ["a"]},
+              {"untilFail": {"sequence": [{"task": "Act", "args": ["b"]}, {"task": "Act", "args": ["c"]}]}}]},
+            {"selector": [{"task": "Act", "args": ["d"]}, {"repeat": {"parallel": [{"task": "Act", "args": ["e"]},
+              {"succeeder": {"task": "Act", "args": ["f"]}}]}, "count": 2}]}]})",
+    };
+    const char* labels[] = {"alive", "command", "still", "beaten", "find", "fight", "walk", "wait",
+                            "a", "b", "c", "d", "e", "f"};
+    for (const char* text : trees) {
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(std::string(text).substr(0, 60) + " seed " + std::to_string(seed));
+            Use(std::string(R"({"root": )") + text + "}");
+            std::mt19937 random(seed);
+            std::map<std::string, std::deque<Status>> script;
+            for (const char* label : labels)
+                for (int i = 0; i < 400; ++i) {
+                    uint32_t roll = random() % 10;
+                    script[label].push_back(roll < 4 ? R : roll < 8 ? S : F);
+                }
+            agent->script = script;
+            FullWalk walk(*tree->asset(), script);
+            for (int tick = 0; tick < 300; ++tick) {
+                if (seed % 2 == 0 && tick % 37 == 36) {
+                    tree->Reset();
+                    walk.Reset();
+                }
+                std::vector<std::string> expected;
+                Status want = walk.Tick(expected);
+                ASSERT_EQ(tree->Tick(), want) << "tick " << tick;
+                ASSERT_EQ(TakeTrace(), expected) << "tick " << tick;
+            }
+        }
+    }
 }
 
 }  // namespace
