@@ -3,6 +3,8 @@
 #include <cassert>
 #include <vector>
 
+#include "host/core/Slab.h"
+
 namespace Host {
 namespace {
 
@@ -26,6 +28,9 @@ uint32_t ObjectTable::slotCount_ = 0;
 Object::Object() : id_(ObjectTable::Acquire(this)) {}
 
 Object::~Object() { ObjectTable::Release(id_); }
+
+void* Object::operator new(std::size_t size) { return Slab::Allocate(size); }
+void Object::operator delete(void* p, std::size_t size) noexcept { Slab::Free(p, size); }
 
 size_t ObjectTable::LiveCount() { return TheTable().live; }
 

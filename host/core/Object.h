@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -29,6 +31,15 @@ public:
     virtual ~Object();
 
     ObjectId Id() const { return id_; }
+
+    // Scene objects live in size-class slabs (host/core/Slab.h); the virtual destructor hands the
+    // sized delete the most derived type's size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
 protected:
     Object();
