@@ -69,6 +69,8 @@ void DefaultFactionManager::Refresh() {
         auto* e = f->Entity();
         index_.push_back({f, e ? e->transform() : nullptr});
     }
+    // A bucket never holds more than the side: room for all of it now, so searches never grow one.
+    for (auto& b : buckets_) b.reserve(index_.size());
 }
 
 bool DefaultFactionManager::IsIndexedCandidate(const Indexed& c, Host::Vector3 position, float range) const {
