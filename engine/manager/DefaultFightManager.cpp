@@ -25,12 +25,29 @@ void DefaultFightManager::Reindex() {
     }
 }
 
+namespace {
+// As many units as the battle's per-step passes are sized for, and the few dealers a target usually has.
+constexpr size_t kTargets = 1000;
+constexpr size_t kDealers = 8;
+}  // namespace
+
+DefaultFightManager::DefaultFightManager(Components::SoldierState state) : fightState_(state) {
+    // Made up front: a target's first engagement mid-battle then takes a list instead of allocating one.
+    entries_.reserve(kTargets);
+    visited_.reserve(kTargets);
+    dealers_.reserve(kDealers);
+    spare_.resize(kTargets);
+    for (auto& list : spare_) list.reserve(kDealers);
+}
+
 void DefaultFightManager::AddNewMatch(DamageReceiver* receiver, DamageDealer* dealer) {
     if (!receiver || !dealer) return;
     Entry* entry = Find(receiver->Id());
     if (!entry) {
         Host::ObjectId id = receiver->Id();
-        if (id.index >= bySlot_.size()) bySlot_.resize(id.index + 1 + id.index / 2, -1);
+        // Sized to the whole table at once: it grows again only after the table did.
+        if (id.index >= bySlot_.size())
+            bySlot_.resize(std::max<size_t>(id.index + 1 + id.index / 2, Host::ObjectTable::SlotCount()), -1);
         bySlot_[id.index] = static_cast<int32_t>(entries_.size());
         // A released entry's list is taken again, so engagements allocate nothing once a battle runs.
         std::vector<Host::Ref<DamageDealer>> dealers;
@@ -38,7 +55,7 @@ void DefaultFightManager::AddNewMatch(DamageReceiver* receiver, DamageDealer* de
             dealers = std::move(spare_.back());
             spare_.pop_back();
         } else {
-            dealers.reserve(8);  // room for the few dealers a target usually has
+            dealers.reserve(kDealers);
         }
         dealers.emplace_back(dealer);
         entries_.push_back({receiver, std::move(dealers)});

@@ -14,10 +14,11 @@ namespace Engine::Manager {
 /// order of engagement. Holds weak handles, so a pair whose side was destroyed reads as dead and is
 /// released at the next ProcessFighting. Dealers' stop-fight callbacks run inside ProcessFighting
 /// and may add or remove pairs of this manager. Once a battle runs, a pass allocates nothing: the
-/// index is by object-table slot and the pass's work lists are kept between passes.
+/// index is by object-table slot, the pass's work lists are kept between passes, and dealer lists
+/// for as many targets as a battle's passes hold units are made up front.
 class DefaultFightManager : public IFightManager {
 public:
-    explicit DefaultFightManager(Components::SoldierState state) : fightState_(state) {}
+    explicit DefaultFightManager(Components::SoldierState state);
 
     void AddNewMatch(Components::DamageReceiver* receiver, Components::DamageDealer* dealer) override;
     void RemoveMatch(Components::DamageReceiver* receiver, Components::DamageDealer* dealer) override;

@@ -60,6 +60,8 @@ public:
     }
     /// Number of live objects (tests check for leaks with it).
     static size_t LiveCount();
+    /// Number of slots: every id's index is below it (indexes sized by slot use it).
+    static size_t SlotCount() { return slotCount_; }
 
     /// One entry of the table: the object holding the slot and the slot's current generation.
     struct Slot {
