@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/components/EntityComponent.h"
@@ -25,6 +26,13 @@ public:
     Updater& OnResume(Callback callback) { return Append(resume_, std::move(callback)); }
     /// `key` identifies the callback for RemoveUpdateCallBack (usually the registering component).
     Updater& OnUpdate(UpdateCallback callback, const void* key = nullptr);
+    /// `owner->*Method(delta)` each step while `owner` lives; `owner` is the key. The cheap form for
+    /// components: a plain call, nothing boxed.
+    template <auto Method, typename T>
+    Updater& OnUpdate(T* owner) {
+        if (!owner) return *this;
+        return AddUpdate(&CallMethod<T, Method>, static_cast<Host::Object*>(owner), owner->Id(), owner);
+    }
     /// Removes the first update callback registered with `key`.
     void RemoveUpdateCallBack(const void* key);
 
@@ -40,11 +48,24 @@ public:
     size_t UpdateCallbackCount() const;
 
 private:
+    using UpdateFn = void (*)(void* target, float delta);
+    // One update callback: `fn(target, delta)`, skipped once `id` (when set) no longer names
+    // `target`; a std::function callback is boxed and is its own target. Removed entries have no fn.
     struct UpdateEntry {
-        UpdateCallback fn;
+        UpdateFn fn;
+        void* target;
+        Host::ObjectId id;
         const void* key;
-        bool removed;
+        std::unique_ptr<UpdateCallback> boxed;
     };
+
+    template <typename T, auto Method>
+    static void CallMethod(void* target, float delta) {
+        (static_cast<T*>(static_cast<Host::Object*>(target))->*Method)(delta);
+    }
+    static void CallBoxed(void* target, float delta) { (*static_cast<UpdateCallback*>(target))(delta); }
+    Updater& AddUpdate(UpdateFn fn, void* target, Host::ObjectId id, const void* key,
+                       std::unique_ptr<UpdateCallback> boxed = nullptr);
 
     Updater& Append(std::vector<Callback>& list, Callback callback);
     void Run(std::vector<Callback>& list);
