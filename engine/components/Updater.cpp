@@ -20,9 +20,9 @@ Updater& Updater::OnUpdate(UpdateCallback callback, const void* key) {
 }
 
 Updater& Updater::AddUpdate(UpdateFn fn, void* target, Host::ObjectId id, const void* key,
-                            std::unique_ptr<UpdateCallback> boxed) {
+                            std::unique_ptr<UpdateCallback> boxed, uint32_t bytes) {
     // The list must not move while it runs: callbacks added meanwhile join after the run.
-    (updating_ > 0 ? pending_ : update_).push_back({fn, target, id, key, std::move(boxed)});
+    (updating_ > 0 ? pending_ : update_).push_back({fn, target, id, key, std::move(boxed), std::min(bytes, 512u)});
     return *this;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,7 +32,8 @@ public:
     template <auto Method, typename T>
     Updater& OnUpdate(T* owner) {
         if (!owner) return *this;
-        return AddUpdate(&CallMethod<T, Method>, static_cast<Host::Object*>(owner), owner->Id(), owner);
+        return AddUpdate(&CallMethod<T, Method>, static_cast<Host::Object*>(owner), owner->Id(), owner, nullptr,
+                         static_cast<uint32_t>(sizeof(T)));
     }
     /// Removes the first update callback registered with `key`.
     void RemoveUpdateCallBack(const void* key);
@@ -47,6 +49,23 @@ public:
 
     size_t UpdateCallbackCount() const;
 
+    /// Asks the caches for the components the callbacks run on (the update pass calls it a few
+    /// units ahead: each unit's step mostly waits on memory otherwise).
+    void Prefetch() const {
+        const UpdateEntry* e = update_.data();
+        const size_t n = update_.size();
+        for (size_t i = 0; i < n; ++i) {
+            const char* target = static_cast<const char*>(e[i].target);
+            for (uint32_t offset = 0; offset < e[i].bytes; offset += 64) __builtin_prefetch(target + offset);
+        }
+    }
+    /// Asks the caches for the list itself (further ahead than Prefetch).
+    void PrefetchList() const {
+        const char* p = reinterpret_cast<const char*>(update_.data());
+        const size_t bytes = update_.size() * sizeof(UpdateEntry);
+        for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+    }
+
 private:
     using UpdateFn = void (*)(void* target, float delta);
     // One update callback: `fn(target, delta)`, skipped once `id` (when set) no longer names
@@ -57,6 +76,7 @@ private:
         Host::ObjectId id;
         const void* key;
         std::unique_ptr<UpdateCallback> boxed;
+        uint32_t bytes;  // of the target, for Prefetch (0: boxed)
     };
 
     template <typename T, auto Method>
@@ -65,7 +85,7 @@ private:
     }
     static void CallBoxed(void* target, float delta) { (*static_cast<UpdateCallback*>(target))(delta); }
     Updater& AddUpdate(UpdateFn fn, void* target, Host::ObjectId id, const void* key,
-                       std::unique_ptr<UpdateCallback> boxed = nullptr);
+                       std::unique_ptr<UpdateCallback> boxed = nullptr, uint32_t bytes = 0);
 
     Updater& Append(std::vector<Callback>& list, Callback callback);
     void Run(std::vector<Callback>& list);
