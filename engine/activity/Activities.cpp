@@ -46,7 +46,19 @@ UpdateActivity::UpdateActivity(Manager::IEntityManager* manager) : manager_(mana
 void UpdateActivity::ProcessUpdate(float delta) {
     auto list = manager_->FindComponents<Components::Updater>();
     buffer_.assign(list.begin(), list.end());
-    for (Components::Updater* updater : buffer_) {
+    // As in the behaviour pass: the hubs, their lists and then their components a few units
+    // ahead are fetched while this one steps (objects are freed only at the end of the frame).
+    constexpr size_t kObjectsAhead = 12, kListsAhead = 8, kTargetsAhead = 4;
+    const size_t n = buffer_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kObjectsAhead < n) {
+            const auto* ahead = reinterpret_cast<const char*>(buffer_[i + kObjectsAhead]);
+            for (size_t offset = 0; offset < sizeof(Components::Updater); offset += 64)
+                __builtin_prefetch(ahead + offset);
+        }
+        if (i + kListsAhead < n) buffer_[i + kListsAhead]->PrefetchList();
+        if (i + kTargetsAhead < n) buffer_[i + kTargetsAhead]->Prefetch();
+        Components::Updater* updater = buffer_[i];
         if (updater->IsDestroying()) continue;
         updater->ProcessUpdate(delta);
     }

@@ -14,12 +14,7 @@ using Manager::IDBooster;
 void Boostable::Awake() {
     auto* updater = GetComponent<Updater>();
     if (!updater) return;
-    Host::Ref<Boostable> self(this);
-    updater->OnUpdate(
-        [self](float delta) {
-            if (auto* b = self.Get()) b->UpdateBoosters(delta);
-        },
-        this);
+    updater->OnUpdate<&Boostable::UpdateBoosters>(this);
 }
 
 void Boostable::OnDestroy() {

@@ -23,12 +23,7 @@ void Creating::Awake() {
     pause_ = false;
     auto* updater = GetComponent<Updater>();
     if (!updater) return;
-    Host::Ref<Creating> self(this);
-    updater->OnUpdate(
-        [self](float delta) {
-            if (auto* c = self.Get()) c->UpdateCreating(delta);
-        },
-        this);
+    updater->OnUpdate<&Creating::UpdateCreating>(this);
 }
 
 void Creating::OnDestroy() {

@@ -23,12 +23,7 @@ void CreatingBonus::Reflect(Host::Fields<CreatingBonus>& f) {
 void CreatingBonus::Awake() {
     auto* updater = GetComponent<Updater>();
     if (!updater) return;
-    Host::Ref<CreatingBonus> self(this);
-    updater->OnUpdate(
-        [self](float delta) {
-            if (auto* c = self.Get()) c->UpdateCreating(delta);
-        },
-        this);
+    updater->OnUpdate<&CreatingBonus::UpdateCreating>(this);
 }
 
 void CreatingBonus::OnDestroy() {

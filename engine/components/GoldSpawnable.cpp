@@ -19,17 +19,16 @@ void GoldSpawnable::Reflect(Host::Fields<GoldSpawnable>& f) {
 void GoldSpawnable::Awake() {
     auto* updater = GetComponent<Updater>();
     if (!updater) return;
-    Host::Ref<GoldSpawnable> self(this);
-    updater->OnUpdate(
-        [self](float delta) {
-            if (auto* g = self.Get(); g && g->spawner_) g->spawner_->Update(delta);
-        },
-        this);
+    updater->OnUpdate<&GoldSpawnable::StepSpawner>(this);
 }
 
 void GoldSpawnable::OnDestroy() {
     if (auto* updater = GetComponent<Updater>()) updater->RemoveUpdateCallBack(this);
     EntityComponent::OnDestroy();
+}
+
+void GoldSpawnable::StepSpawner(float delta) {
+    if (spawner_) spawner_->Update(delta);
 }
 
 GoldSpawnable& GoldSpawnable::SetSpawner(std::shared_ptr<Strategy::Weapon::IWeapon> weapon) {

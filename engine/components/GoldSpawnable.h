@@ -43,6 +43,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    void StepSpawner(float delta);
+
     std::function<Host::Vector3()> spawnPositionCallback_;
     std::shared_ptr<Strategy::Weapon::IWeapon> spawner_;
     float speed_ = 20;

@@ -44,11 +44,7 @@ void Health::Awake() {
     updater->OnBegin([self] {
         if (auto* h = self.Get()) h->Begin();
     });
-    updater->OnUpdate(
-        [self](float delta) {
-            if (auto* h = self.Get(); h && h->isShowBar_) h->ProgressHideBar(delta);
-        },
-        this);
+    updater->OnUpdate<&Health::StepBar>(this);
 }
 
 void Health::OnDestroy() {

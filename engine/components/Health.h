@@ -77,6 +77,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The per-step work: the bar's countdown while it shows.
+    void StepBar(float delta) {
+        if (isShowBar_) ProgressHideBar(delta);
+    }
     bool Accept(float amount, const char* what);
     void ShowDamageNumber(float damage);
 

@@ -127,11 +127,7 @@ void Mining::Awake() {
     updater->OnBegin([self] {
         if (auto* m = self.Get()) m->Init();
     });
-    updater->OnUpdate(
-        [self](float delta) {
-            if (auto* m = self.Get()) m->Digging(delta);
-        },
-        this);
+    updater->OnUpdate<&Mining::Digging>(this);
 }
 
 void Mining::ReadSwitches() {

@@ -53,11 +53,7 @@ void Move::Awake() {
             m->bezierWait_.Kill();
         }
     });
-    updater->OnUpdate(
-        [self](float delta) {
-            if (auto* m = self.Get()) m->Step(delta);
-        },
-        this);
+    updater->OnUpdate<&Move::Step>(this);
 }
 
 void Move::OnDestroy() {

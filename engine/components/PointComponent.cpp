@@ -1,5 +1,7 @@
 #include "engine/components/PointComponent.h"
 
+#include <algorithm>
+
 #include "engine/components/Health.h"
 #include "engine/components/Shootable.h"
 #include "host/core/GameObject.h"
@@ -27,6 +29,21 @@ int PointComponent::GetPoint() const {
         points += static_cast<int>((top + shootable->SkillDamage()) * shootable->BoostDamage());
     }
     return points;
+}
+
+namespace {
+void PrefetchObject(const void* object, size_t bytes) {
+    if (!object) return;
+    const char* p = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < std::min<size_t>(bytes, 256); offset += 64) __builtin_prefetch(p + offset);
+}
+}  // namespace
+
+void PointComponent::Prefetch() const {
+    PrefetchObject(Entity(), 256);
+    PrefetchObject(faction_.Get(), sizeof(FactionComponent));
+    PrefetchObject(health_.Get(), sizeof(Health));
+    PrefetchObject(shootable_.Get(), sizeof(Shootable));
 }
 
 void HasBody::Reflect(Host::Fields<HasBody>& f) { f.Field("Body", &HasBody::body_); }

@@ -15,6 +15,8 @@ public:
     FactionType GetFactionType() const;
     /// Remaining health (truncated) plus the top damage with skill and booster (truncated).
     int GetPoint() const;
+    /// Asks the caches for what the level pass reads of the unit (called a few units ahead).
+    void Prefetch() const;
 
 protected:
     void Awake() override;

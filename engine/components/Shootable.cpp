@@ -32,11 +32,7 @@ void Shootable::Awake() {
     updater->OnBegin([self] {
         if (auto* s = self.Get()) s->Init();
     });
-    updater->OnUpdate(
-        [self](float delta) {
-            if (auto* s = self.Get()) s->Step(delta);
-        },
-        this);
+    updater->OnUpdate<&Shootable::Step>(this);
 }
 
 void Shootable::OnDestroy() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/components/EntityComponent.h"
@@ -25,6 +27,14 @@ public:
     Updater& OnResume(Callback callback) { return Append(resume_, std::move(callback)); }
     /// `key` identifies the callback for RemoveUpdateCallBack (usually the registering component).
     Updater& OnUpdate(UpdateCallback callback, const void* key = nullptr);
+    /// `owner->*Method(delta)` each step while `owner` lives; `owner` is the key. The cheap form for
+    /// components: a plain call, nothing boxed.
+    template <auto Method, typename T>
+    Updater& OnUpdate(T* owner) {
+        if (!owner) return *this;
+        return AddUpdate(&CallMethod<T, Method>, static_cast<Host::Object*>(owner), owner->Id(), owner, nullptr,
+                         static_cast<uint32_t>(sizeof(T)));
+    }
     /// Removes the first update callback registered with `key`.
     void RemoveUpdateCallBack(const void* key);
 
@@ -39,12 +49,43 @@ public:
 
     size_t UpdateCallbackCount() const;
 
+    /// Asks the caches for the components the callbacks run on (the update pass calls it a few
+    /// units ahead: each unit's step mostly waits on memory otherwise).
+    void Prefetch() const {
+        const UpdateEntry* e = update_.data();
+        const size_t n = update_.size();
+        for (size_t i = 0; i < n; ++i) {
+            const char* target = static_cast<const char*>(e[i].target);
+            for (uint32_t offset = 0; offset < e[i].bytes; offset += 64) __builtin_prefetch(target + offset);
+        }
+    }
+    /// Asks the caches for the list itself (further ahead than Prefetch).
+    void PrefetchList() const {
+        const char* p = reinterpret_cast<const char*>(update_.data());
+        const size_t bytes = update_.size() * sizeof(UpdateEntry);
+        for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+    }
+
 private:
+    using UpdateFn = void (*)(void* target, float delta);
+    // One update callback: `fn(target, delta)`, skipped once `id` (when set) no longer names
+    // `target`; a std::function callback is boxed and is its own target. Removed entries have no fn.
     struct UpdateEntry {
-        UpdateCallback fn;
+        UpdateFn fn;
+        void* target;
+        Host::ObjectId id;
         const void* key;
-        bool removed;
+        std::unique_ptr<UpdateCallback> boxed;
+        uint32_t bytes;  // of the target, for Prefetch (0: boxed)
     };
+
+    template <typename T, auto Method>
+    static void CallMethod(void* target, float delta) {
+        (static_cast<T*>(static_cast<Host::Object*>(target))->*Method)(delta);
+    }
+    static void CallBoxed(void* target, float delta) { (*static_cast<UpdateCallback*>(target))(delta); }
+    Updater& AddUpdate(UpdateFn fn, void* target, Host::ObjectId id, const void* key,
+                       std::unique_ptr<UpdateCallback> boxed = nullptr, uint32_t bytes = 0);
 
     Updater& Append(std::vector<Callback>& list, Callback callback);
     void Run(std::vector<Callback>& list);

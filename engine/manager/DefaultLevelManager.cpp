@@ -66,7 +66,19 @@ void DefaultLevelManager::UpdateProcess() {
     bool matchDone = false, formationDone = false;
     Host::Transform* center = entityManager_->CenterPoint();
     std::optional<float> centerX;
-    for (auto* point : entityManager_->FindComponents<Components::PointComponent>()) {
+    // Each unit's step mostly waits on memory: the points and then what they read are fetched a
+    // few units ahead.
+    constexpr size_t kObjectsAhead = 8, kSiblingsAhead = 4;
+    auto points = entityManager_->FindComponents<Components::PointComponent>();
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kObjectsAhead < n) {
+            const auto* ahead = reinterpret_cast<const char*>(points[i + kObjectsAhead]);
+            for (size_t offset = 0; offset < sizeof(Components::PointComponent); offset += 64)
+                __builtin_prefetch(ahead + offset);
+        }
+        if (i + kSiblingsAhead < n) points[i + kSiblingsAhead]->Prefetch();
+        Components::PointComponent* point = points[i];
         if (point->IsDestroying() || !point->IsAlive()) continue;
         FactionType side = point->GetFactionType();
         if (!matchDone) matchDone = CountMatchPoint(point, side, center, centerX);

@@ -18,6 +18,8 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
 
 GameObject::~GameObject() = default;
 
+uint32_t GameObject::layerEpoch_ = 0;
+
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     Runtime& rt = Runtime::Current();
     Scene* scene = parent ? parent->gameObject()->scene() : rt.ActiveScene();

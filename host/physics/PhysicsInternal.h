@@ -93,6 +93,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     int velocityIterations = 8;
     int positionIterations = 3;
     uint32_t layerMasks[32];
+    // GameObject::LayerEpoch() as of the last layer check.
+    uint32_t layerEpoch = 0;
 
     std::vector<Entry> entries;
 

@@ -486,6 +486,10 @@ void PhysicsWorld::Impl::DeliverSide(const Report& r, Collider2D* own, Collider2
 // Sync.
 
 void PhysicsWorld::Impl::PreSync() {
+    // Layers change rarely (a unit taking a side): the fixtures are walked only after one did.
+    uint32_t epoch = GameObject::LayerEpoch();
+    bool layersMoved = epoch != layerEpoch;
+    layerEpoch = epoch;
     for (Entry& e : entries) {
         b2Body* body = e.body;
         Vector2 p = e.transform->position().xy();
@@ -501,6 +505,7 @@ void PhysicsWorld::Impl::PreSync() {
             e.transformPos = p;
             e.transformRot = r;
         }
+        if (!layersMoved) continue;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             Collider2D* c = ColliderOf(f);
             int layer = ClampLayer(c->gameObject()->layer());

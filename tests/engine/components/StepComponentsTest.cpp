@@ -27,6 +27,56 @@ TEST(Updater, RunsNewestFirstAndToleratesChangesWhileRunning) {
     EXPECT_EQ(updater->UpdateCallbackCount(), 3u) << "the second run added one more";
 }
 
+namespace {
+// A component with a per-step method that, unlike the battle components, never takes it back.
+class StepProbe : public Host::Component {
+public:
+    std::string* order = nullptr;
+    char mark = '?';
+    void Tick(float) { *order += mark; }
+};
+}  // namespace
+
+TEST(Updater, MethodCallbacksKeepTheOrderAndStopWithTheirComponent) {
+    World w;
+    auto* go = Host::GameObject::Create("U");
+    auto* updater = go->AddComponent<Updater>();
+    std::string order;
+    auto probe = [&](char mark) {
+        auto* p = go->AddComponent<StepProbe>();
+        p->order = &order;
+        p->mark = mark;
+        updater->OnUpdate<&StepProbe::Tick>(p);
+        return p;
+    };
+    StepProbe* a = probe('a');
+    int selfKey = 0;
+    updater->OnUpdate(
+        [&](float) {
+            order += "s";
+            updater->RemoveUpdateCallBack(&selfKey);  // the running callback removes itself
+            order += "!";                             // and still runs to its end
+        },
+        &selfKey);
+    StepProbe* b = probe('b');
+    StepProbe* c = probe('c');
+    updater->ProcessUpdate(0.1f);
+    EXPECT_EQ(order, "cbs!a");
+
+    // A component freed without taking its callback back is no longer called; its key removes
+    // the entry of the live one only.
+    order.clear();
+    Host::DestroyImmediate(b);
+    updater->RemoveUpdateCallBack(a);
+    updater->ProcessUpdate(0.1f);
+    EXPECT_EQ(order, "c");
+    EXPECT_EQ(updater->UpdateCallbackCount(), 2u) << "c and the freed b's entry";
+    updater->RemoveUpdateCallBack(c);
+    order.clear();
+    updater->ProcessUpdate(0.1f);
+    EXPECT_EQ(order, "");
+}
+
 TEST(HasBehavior, TicksOncePerWholeTreeStep) {
     World w;
     auto* behavior = Host::GameObject::Create("B")->AddComponent<CountingBehavior>();

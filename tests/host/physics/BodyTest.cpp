@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -169,6 +170,48 @@ TEST_F(BodyTest, LayerMatrixAndLayerChangesFilterContacts) {
     LogCapture capture;
     world.SetLayerCollision(32, 1, false);
     EXPECT_EQ(capture.Count("layers are 0 to 31"), 1);
+}
+
+TEST_F(BodyTest, LayerChangeIsSeenByEachWorldAtItsNextStep) {
+    // Pairs in two worlds; each world must notice a change even when the other stepped first,
+    // and a change undone before the step changes nothing.
+    world.SetLayerCollision(8, 9, false);
+    GameObject* a = MakeBox("A", Body::Kinematic, {0, 0}, false, &log);
+    GameObject* b = MakeBox("B", Body::NoBody, {0.5f, 0}, true, &log);
+    a->SetLayer(8);
+    b->SetLayer(9);
+    auto inner = std::make_unique<PhysicsWorld>();
+    inner->SetGravity({0, 0});
+    inner->SetLayerCollision(8, 9, false);
+    GameObject* c = MakeBox("C", Body::Kinematic, {20, 0}, false, &log);
+    GameObject* d = MakeBox("D", Body::NoBody, {20.5f, 0}, true, &log);
+    c->SetLayer(8);
+    d->SetLayer(9);
+    Step(2);
+    inner->Step(kDt);
+    EXPECT_THAT(Take(), IsEmpty());
+
+    b->SetLayer(10);
+    inner->Step(kDt);  // the other world steps first
+    EXPECT_THAT(Take(), IsEmpty());
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("A TriggerEnter B", "B TriggerEnter A"));
+
+    d->SetLayer(10);
+    d->SetLayer(9);  // back before any step
+    b->SetLayer(9);
+    Step();
+    inner->Step(kDt);
+    EXPECT_THAT(Take(), UnorderedElementsAre("A TriggerExit B", "B TriggerExit A"));
+    for (int i = 0; i < 3; ++i) inner->Step(kDt);
+    EXPECT_THAT(Take(), IsEmpty());
+    d->SetLayer(11);
+    inner->Step(kDt);
+    EXPECT_THAT(Take(), UnorderedElementsAre("C TriggerEnter D", "D TriggerEnter C"));
+    Destroy(c);
+    Destroy(d);
+    driver.Step();
+    inner.reset();
 }
 
 TEST_F(BodyTest, TemplatesSetBodiesAndColliders) {
