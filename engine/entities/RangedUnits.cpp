@@ -434,15 +434,7 @@ void Minion::OnShoot() {
         SendFightInformation(EntityIdOf(enemy), IsJapan ? ActionAnimation::Slash1 : ActionAnimation::Slash);
 }
 
-void Minion::TakeDamageMelee() {
-    auto* d = dealer();
-    if (!d || !IsAlive()) return;
-    Manager::IBattleServices::Current().PlaySound(Manager::Audio::Attack, Type(), transform());
-    Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) return;
-    auto* s = shootable();
-    d->AddReceiver(ReceiverOf(enemy), s ? s->GetDamage() : 0);
-}
+void Minion::TakeDamageMelee() { StrikeEnemy(); }
 
 void Minion::FightFromInformation(Entity* enemy, ActionAnimation animation) {
     SetEnemy(enemy);

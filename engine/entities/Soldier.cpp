@@ -330,14 +330,19 @@ void Soldier::ShotFromInformation(Entity* enemy) {
     }
 }
 
-void Soldier::CountedBlow(bool& firstAttack, int32_t& combo) {
+bool Soldier::StrikeEnemy() {
     auto* d = dealer();
-    if (!d || !IsAlive()) return;
+    if (!d || !IsAlive()) return false;
     Manager::IBattleServices::Current().PlaySound(Manager::Audio::Attack, Type(), transform());
     Entity* enemy = Enemy();
-    if (!enemy || !enemy->IsAlive()) return;
+    if (!enemy || !enemy->IsAlive()) return false;
     auto* s = shootable();
     d->AddReceiver(ReceiverOf(enemy), s ? s->GetDamage() : 0);
+    return true;
+}
+
+void Soldier::CountedBlow(bool& firstAttack, int32_t& combo) {
+    if (!StrikeEnemy()) return;
     firstAttack = false;
     int before = combo++;
     if (before == 2 || Host::Random::Default().Range(0, 4) == 1) ThrowEnemy();

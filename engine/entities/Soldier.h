@@ -210,6 +210,9 @@ protected:
     /// A swing at `enemy`: stops, faces it, hops when `leap`, plays `clip` with its blow and end,
     /// and sends the clip online when it started on the player's side of an online fight.
     void Swing(Entity* enemy, ActionAnimation clip, bool leap, std::function<void()> blow, std::function<void()> end);
+    /// One damage roll on the target, with the attack sound, while this unit and its target live;
+    /// false when nothing was struck.
+    bool StrikeEnemy();
     /// The blow of a unit that counts its blows: one damage roll on the target, then a throw on
     /// the third blow counted or by a one-in-four draw.
     void CountedBlow(bool& firstAttack, int32_t& combo);
