@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/Component.h"
+#include "host/core/Slab.h"
 #include "host/core/Transform.h"
 
 namespace Host {
@@ -25,6 +26,10 @@ public:
     /// Creates an active object in the active scene, as a child of `parent` when given.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     ~GameObject() override;
+
+    // Apart from the components of the same size, so a pass over every unit's object stays dense.
+    static void* operator new(std::size_t size) { return Slab::Allocate(size, Slab::Arena::GameObjects); }
+    static void operator delete(void* p, std::size_t size) noexcept { Slab::Free(p, size); }
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }

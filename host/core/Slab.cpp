@@ -17,6 +17,7 @@ struct Header {
     char* bump = nullptr;    // never used from here to the end
     uint32_t live = 0;
     uint32_t sizeClass = 0;
+    Arena arena = Arena::Shared;
     bool listed = false;
 };
 static_assert(sizeof(Header) <= kHeaderBytes);
@@ -28,7 +29,7 @@ struct SizeClass {
 };
 
 // Trivially destructible: objects freed during static destruction still find their class.
-SizeClass gClasses[kClasses];
+SizeClass gClasses[kArenas][kClasses];
 Usage gUsage;
 
 char* Begin(Header* s) { return reinterpret_cast<char*>(s) + kHeaderBytes; }
@@ -53,11 +54,12 @@ void Link(SizeClass& c, Header* s) {
     s->listed = true;
 }
 
-Header* NewSlab(uint32_t sizeClass) {
+Header* NewSlab(uint32_t sizeClass, Arena arena) {
     void* raw = ::operator new(kSlabBytes, std::align_val_t{kSlabBytes});
     auto* s = new (raw) Header();
     s->bump = Begin(s);
     s->sizeClass = sizeClass;
+    s->arena = arena;
     ++gUsage.slabs;
     return s;
 }
@@ -70,11 +72,11 @@ void ReleaseSlab(Header* s) {
 
 }  // namespace
 
-void* Allocate(std::size_t size) {
+void* Allocate(std::size_t size, Arena arena) {
     if (!kPooled || size > kLargest) return ::operator new(size);
     const std::size_t k = size == 0 ? 0 : (size - 1) / kGrain;
     const std::size_t bytes = (k + 1) * kGrain;
-    SizeClass& c = gClasses[k];
+    SizeClass& c = gClasses[static_cast<std::size_t>(arena)][k];
     Header* s = c.current;
     if (!s || (!s->free && s->bump + bytes > End(s))) {
         // The current slab is full: fill the holes of another before taking fresh memory.
@@ -82,7 +84,7 @@ void* Allocate(std::size_t size) {
             s = c.open;
             Unlink(c, s);
         } else {
-            s = NewSlab(static_cast<uint32_t>(k));
+            s = NewSlab(static_cast<uint32_t>(k), arena);
         }
         c.current = s;
     }
@@ -106,7 +108,7 @@ void Free(void* p, std::size_t size) noexcept {
         return;
     }
     Header* s = SlabOf(p);
-    SizeClass& c = gClasses[s->sizeClass];
+    SizeClass& c = gClasses[static_cast<std::size_t>(s->arena)][s->sizeClass];
     --gUsage.objects;
     if (--s->live == 0) {
         if (s == c.current) {

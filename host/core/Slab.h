@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Host::Slab {
 
@@ -28,9 +29,14 @@ inline constexpr std::size_t kGrain = 16;
 inline constexpr std::size_t kLargest = 1024;
 inline constexpr std::size_t kSlabBytes = 64 * 1024;
 
+/// Separate sets of size classes, so what every unit's step reads (its game object, its
+/// transform) is not spread among the colder objects of the same size.
+enum class Arena : uint8_t { Shared, GameObjects, Transforms };
+inline constexpr std::size_t kArenas = 3;
+
 /// Memory for an object of `size` bytes, aligned for any type of default alignment.
-void* Allocate(std::size_t size);
-/// Gives back what Allocate(size) returned; `size` must be the same.
+void* Allocate(std::size_t size, Arena arena = Arena::Shared);
+/// Gives back what Allocate(size, any arena) returned; `size` must be the same.
 void Free(void* p, std::size_t size) noexcept;
 
 struct Usage {

@@ -5,6 +5,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
+#include "host/core/Slab.h"
 
 namespace Host {
 
@@ -15,6 +16,10 @@ namespace Host {
 class Transform : public Component {
 public:
     Transform() = default;
+
+    // Apart from the other components, so a pass over every unit's placement stays dense.
+    static void* operator new(std::size_t size) { return Slab::Allocate(size, Slab::Arena::Transforms); }
+    static void operator delete(void* p, std::size_t size) noexcept { Slab::Free(p, size); }
 
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) { localPosition_ = p; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
 #include "host/core/Slab.h"
+#include "host/core/Transform.h"
 
 namespace {
 
@@ -41,6 +43,13 @@ class Huge : public Component {
 public:
     char payload[4 * Slab::kLargest] = {};
 };
+
+// Exactly the size of a Transform: same size class, other arena.
+class TransformSized : public Component {
+public:
+    char payload[sizeof(Host::Transform) - sizeof(Component)] = {};
+};
+static_assert(sizeof(TransformSized) == sizeof(Host::Transform));
 
 class Throwing : public Component {
 public:
@@ -179,6 +188,91 @@ TEST_F(SlabTest, UnusualObjectsGetSoundMemory) {
     EXPECT_EQ(Host::ObjectTable::LiveCount(), liveBefore);
     EXPECT_EQ(Slab::CurrentUsage().objects, before.objects);
     Host::DestroyImmediate(go);
+}
+
+std::uintptr_t SlabAddress(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{Slab::kSlabBytes} - 1);
+}
+
+// Blocks of one size made and freed in turn in every arena, across many slabs: none overlaps
+// another, no slab holds two arenas' blocks, and a freed block goes back to its own arena's slab.
+TEST_F(SlabTest, ArenasOfOneSizeNeverShareASlab) {
+    const Slab::Arena arenas[] = {Slab::Arena::Shared, Slab::Arena::GameObjects, Slab::Arena::Transforms};
+    static_assert(std::size(arenas) == Slab::kArenas);
+    const size_t sizes[] = {48, 200, Slab::kLargest};
+    struct Block {
+        unsigned char* p;
+        size_t size;
+        size_t arena;
+        unsigned char fill;
+    };
+    const Slab::Usage before = Slab::CurrentUsage();
+    std::mt19937 random(11);
+    std::vector<Block> live;
+    unsigned char fill = 0;
+    auto checkAll = [&] {
+        std::vector<std::set<std::uintptr_t>> slabs(Slab::kArenas);
+        for (const Block& b : live) {
+            for (size_t i = 0; i < b.size; ++i)
+                ASSERT_EQ(b.p[i], b.fill) << "block of " << b.size << " in arena " << b.arena << " overwritten";
+            if (Slab::kPooled && b.size <= Slab::kLargest) slabs[b.arena].insert(SlabAddress(b.p));
+        }
+        for (size_t a = 0; a < Slab::kArenas; ++a)
+            for (size_t o = a + 1; o < Slab::kArenas; ++o)
+                for (std::uintptr_t s : slabs[a]) ASSERT_EQ(slabs[o].count(s), 0u) << "arenas " << a << ", " << o;
+    };
+    for (int op = 0; op < 12000; ++op) {
+        bool make = op < 7000 ? random() % 3 != 0 : random() % 3 == 0;
+        if (make || live.empty()) {
+            size_t a = random() % Slab::kArenas;
+            size_t size = sizes[random() % std::size(sizes)];
+            auto* p = static_cast<unsigned char*>(Slab::Allocate(size, arenas[a]));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
+            std::memset(p, ++fill, size);
+            live.push_back({p, size, a, fill});
+        } else {
+            size_t i = random() % live.size();
+            Slab::Free(live[i].p, live[i].size);
+            live[i] = live.back();
+            live.pop_back();
+        }
+        if (op % 1000 == 999) checkAll();
+    }
+    checkAll();
+    for (const Block& b : live) Slab::Free(b.p, b.size);
+    const Slab::Usage after = Slab::CurrentUsage();
+    EXPECT_EQ(after.objects, before.objects);
+    EXPECT_LE(after.slabs, before.slabs + Slab::kArenas * std::size(sizes));
+}
+
+// Units made one after another, each with a component the size of a transform and a child: the
+// game objects sit together, as do the transforms, away from the component of their size.
+TEST_F(SlabTest, GameObjectsAndTransformsSitApartFromComponentsOfTheirSize) {
+    if (!Slab::kPooled) GTEST_SKIP() << "objects come from the global heap in this build";
+    std::vector<GameObject*> units;
+    std::set<std::uintptr_t> objectSlabs, transformSlabs, componentSlabs;
+    std::vector<TransformSized*> sized;
+    for (int i = 0; i < 400; ++i) {
+        GameObject* go = GameObject::Create("unit");
+        sized.push_back(go->AddComponent<TransformSized>());
+        GameObject* part = GameObject::Create("part", go->transform());
+        part->AddComponent<TransformSized>();
+        units.push_back(go);
+        for (GameObject* g : {go, part}) {
+            objectSlabs.insert(SlabAddress(g));
+            transformSlabs.insert(SlabAddress(g->transform()));
+        }
+        componentSlabs.insert(SlabAddress(sized.back()));
+    }
+    for (std::uintptr_t s : objectSlabs) {
+        EXPECT_EQ(transformSlabs.count(s), 0u);
+        EXPECT_EQ(componentSlabs.count(s), 0u);
+    }
+    for (std::uintptr_t s : transformSlabs) EXPECT_EQ(componentSlabs.count(s), 0u);
+    // 800 of each kind: dense, a slab taking at least 64 of either.
+    EXPECT_LE(objectSlabs.size(), 800 * sizeof(GameObject) / (Slab::kSlabBytes - 64) + 2);
+    EXPECT_LE(transformSlabs.size(), 800 * sizeof(Host::Transform) / (Slab::kSlabBytes - 64) + 2);
+    for (GameObject* go : units) Host::DestroyImmediate(go);
 }
 
 }  // namespace
