@@ -18,6 +18,10 @@ function(ironvale_library name folder)
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     target_compile_definitions(${name} PUBLIC IRONVALE_VERSION="${PROJECT_VERSION}")
+    # Calls inside a library bind to its own functions: no call through the symbol table, and the
+    # compiler may inline across them.
+    target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
     ironvale_warnings(${name})
   else()
     add_library(${name} INTERFACE)
