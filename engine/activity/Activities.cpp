@@ -1,5 +1,7 @@
 #include "engine/activity/Activities.h"
 
+#include "engine/utils/Prefetch.h"
+
 #include "engine/components/HasBehavior.h"
 #include "engine/components/Updater.h"
 #include "engine/manager/IEntityManager.h"
@@ -28,11 +30,7 @@ void BehaviorActivity::ProcessUpdate(float delta) {
     constexpr size_t kObjectsAhead = 8, kTreesAhead = 4;
     const size_t n = buffer_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kObjectsAhead < n) {
-            const auto* ahead = reinterpret_cast<const char*>(buffer_[i + kObjectsAhead]);
-            for (size_t offset = 0; offset < sizeof(Components::HasBehavior); offset += 64)
-                __builtin_prefetch(ahead + offset);
-        }
+        if (i + kObjectsAhead < n) Utils::PrefetchObject(buffer_[i + kObjectsAhead]);
         if (i + kTreesAhead < n) buffer_[i + kTreesAhead]->Prefetch();
         Components::HasBehavior* behavior = buffer_[i];
         if (behavior->IsDestroying()) continue;
@@ -51,11 +49,7 @@ void UpdateActivity::ProcessUpdate(float delta) {
     constexpr size_t kObjectsAhead = 12, kListsAhead = 8, kTargetsAhead = 4;
     const size_t n = buffer_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kObjectsAhead < n) {
-            const auto* ahead = reinterpret_cast<const char*>(buffer_[i + kObjectsAhead]);
-            for (size_t offset = 0; offset < sizeof(Components::Updater); offset += 64)
-                __builtin_prefetch(ahead + offset);
-        }
+        if (i + kObjectsAhead < n) Utils::PrefetchObject(buffer_[i + kObjectsAhead]);
         if (i + kListsAhead < n) buffer_[i + kListsAhead]->PrefetchList();
         if (i + kTargetsAhead < n) buffer_[i + kTargetsAhead]->Prefetch();
         Components::Updater* updater = buffer_[i];

@@ -1,5 +1,7 @@
 #include "engine/components/HasBehavior.h"
 
+#include "engine/utils/Prefetch.h"
+
 #include "host/behavior/BehaviorTree.h"
 #include "host/scene/ComponentRegistry.h"
 
@@ -42,8 +44,7 @@ void HasBehavior::TickTree() {
 void HasBehavior::Prefetch() const {
     for (uint8_t i = 0; i < hintCount_; ++i) __builtin_prefetch(hints_[i]);
     // The unit itself: the tasks read its life, side and hub all over the object.
-    if (const auto* unit = reinterpret_cast<const char*>(Entity()))
-        for (size_t offset = 0; offset < kUnitBytes; offset += 64) __builtin_prefetch(unit + offset);
+    if (const auto* unit = Entity()) Utils::PrefetchBytes(unit, kUnitBytes);
 }
 
 HOST_REGISTER_COMPONENT(HasBehavior, "HasBehavior");

@@ -1,5 +1,7 @@
 #include "engine/components/PointComponent.h"
 
+#include "engine/utils/Prefetch.h"
+
 #include <algorithm>
 
 #include "engine/components/Health.h"
@@ -32,10 +34,9 @@ int PointComponent::GetPoint() const {
 }
 
 namespace {
+// At most the first four lines: what the level pass reads of each.
 void PrefetchObject(const void* object, size_t bytes) {
-    if (!object) return;
-    const char* p = static_cast<const char*>(object);
-    for (size_t offset = 0; offset < std::min<size_t>(bytes, 256); offset += 64) __builtin_prefetch(p + offset);
+    if (object) Utils::PrefetchBytes(object, std::min<size_t>(bytes, 256));
 }
 }  // namespace
 

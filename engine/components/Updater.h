@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/components/EntityComponent.h"
+#include "engine/utils/Prefetch.h"
 
 namespace Engine::Components {
 
@@ -55,15 +56,12 @@ public:
         const UpdateEntry* e = update_.data();
         const size_t n = update_.size();
         for (size_t i = 0; i < n; ++i) {
-            const char* target = static_cast<const char*>(e[i].target);
-            for (uint32_t offset = 0; offset < e[i].bytes; offset += 64) __builtin_prefetch(target + offset);
+            Utils::PrefetchBytes(e[i].target, e[i].bytes);
         }
     }
     /// Asks the caches for the list itself (further ahead than Prefetch).
     void PrefetchList() const {
-        const char* p = reinterpret_cast<const char*>(update_.data());
-        const size_t bytes = update_.size() * sizeof(UpdateEntry);
-        for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+        Utils::PrefetchBytes(update_.data(), update_.size() * sizeof(UpdateEntry));
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/manager/DefaultLevelManager.h"
 
+#include "engine/utils/Prefetch.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -72,11 +74,7 @@ void DefaultLevelManager::UpdateProcess() {
     auto points = entityManager_->FindComponents<Components::PointComponent>();
     const size_t n = points.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kObjectsAhead < n) {
-            const auto* ahead = reinterpret_cast<const char*>(points[i + kObjectsAhead]);
-            for (size_t offset = 0; offset < sizeof(Components::PointComponent); offset += 64)
-                __builtin_prefetch(ahead + offset);
-        }
+        if (i + kObjectsAhead < n) Utils::PrefetchObject(points[i + kObjectsAhead]);
         if (i + kSiblingsAhead < n) points[i + kSiblingsAhead]->Prefetch();
         Components::PointComponent* point = points[i];
         if (point->IsDestroying() || !point->IsAlive()) continue;
